@@ -1,0 +1,33 @@
+# Language level and build type defaults shared by every target.
+set (CMAKE_CXX_STANDARD 17)
+set (CMAKE_CXX_STANDARD_REQUIRED ON)
+set (CMAKE_CXX_EXTENSIONS OFF)
+set (CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+if (NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set (CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+find_program (CCACHE_PROGRAM ccache)
+if (CCACHE_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
+    set (CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set (CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+# Settings that Debian's JUCE needs in every target that compiles JUCE modules.
+set (VELMORA_JUCE_DEFINITIONS
+     JUCE_USE_FLAC=0
+     JUCE_USE_OGGVORBIS=0
+     JUCE_USE_CURL=1
+     JUCE_WEB_BROWSER=0
+     JUCE_DISPLAY_SPLASH_SCREEN=0
+     JUCE_VST3_CAN_REPLACE_VST2=0
+     JUCE_STRICT_REFCOUNTEDPOINTER=1
+     JUCE_MODAL_LOOPS_PERMITTED=0)
+
+# Optional AddressSanitizer build of everything (tests included).
+option (VELMORA_ASAN "Build with AddressSanitizer" OFF)
+if (VELMORA_ASAN)
+    add_compile_options (-fsanitize=address -fno-omit-frame-pointer)
+    add_link_options (-fsanitize=address)
+endif()

@@ -1,0 +1,33 @@
+# JUCE compiled with VST3 hosting switched on, for the command-line host and the
+# end-to-end tests only. The plug-in itself never hosts anything.
+add_library (velmora_hosting STATIC)
+
+target_link_libraries (velmora_hosting
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+target_compile_definitions (velmora_hosting PUBLIC
+    ${VELMORA_JUCE_DEFINITIONS}
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_STANDALONE_APPLICATION=1
+)
+
+add_library (velmora_hosting_code INTERFACE)
+target_link_libraries (velmora_hosting_code INTERFACE velmora_hosting)
+target_include_directories (velmora_hosting_code INTERFACE
+    "$<TARGET_PROPERTY:velmora_hosting,INCLUDE_DIRECTORIES>")
+target_compile_definitions (velmora_hosting_code INTERFACE
+    "$<TARGET_PROPERTY:velmora_hosting,COMPILE_DEFINITIONS>")
+
+# The bundle folder of the built plug-in, handed to the hosting code as a define.
+set (VELMORA_BUNDLE_DIR "$<TARGET_FILE_DIR:Velmora_VST3>/../..")

@@ -1,0 +1,38 @@
+# GoogleTest suites under CTest.
+#   velmora_tests       unit and component tests of the shared code (tests/processor, tests/ui, tests/update)
+#   velmora_host_tests  end-to-end tests that load the built VST3 bundle through JUCE's hosting (tests/host)
+file (GLOB_RECURSE VELMORA_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
+      "${CMAKE_SOURCE_DIR}/tests/processor/*.cpp"
+      "${CMAKE_SOURCE_DIR}/tests/ui/*.cpp"
+      "${CMAKE_SOURCE_DIR}/tests/update/*.cpp"
+      "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
+
+pkg_check_modules (X11 REQUIRED IMPORTED_TARGET x11)
+
+add_executable (velmora_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" ${VELMORA_UNIT_TEST_SOURCES})
+target_include_directories (velmora_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+target_link_libraries (velmora_tests PRIVATE velmora_code GTest::gtest Threads::Threads PkgConfig::X11)
+target_compile_definitions (velmora_tests PRIVATE
+    VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VELMORA_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+
+gtest_discover_tests (velmora_tests
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+
+file (GLOB_RECURSE VELMORA_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
+
+if (VELMORA_HOST_TEST_SOURCES)
+    add_executable (velmora_host_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" "${CMAKE_SOURCE_DIR}/tests/support/ChildMode.cpp" ${VELMORA_HOST_TEST_SOURCES})
+    target_include_directories (velmora_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+    target_link_libraries (velmora_host_tests PRIVATE velmora_hosting_code GTest::gtest Threads::Threads PkgConfig::X11)
+    target_compile_definitions (velmora_host_tests PRIVATE
+        VELMORA_BUNDLE_DIR="${VELMORA_BUNDLE_DIR}"
+        VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        VELMORA_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+    add_dependencies (velmora_host_tests Velmora_VST3)
+
+    gtest_discover_tests (velmora_host_tests
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+endif()

@@ -1,0 +1,12 @@
+#include "processor/VelmoraProcessor.h"
+
+VelmoraProcessor::VelmoraProcessor()
+    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VelmoraProcessor();
+}
