@@ -1,0 +1,82 @@
+// velmora-snapshot: renders the product's painters, widgets and editor to PNG files.
+//
+//   velmora-snapshot --list
+//   velmora-snapshot [--scale S] [--out DIR] NAME-OR-PREFIX...
+//   velmora-snapshot [--scale S] [--out DIR] --all
+//
+// Each scene is written to DIR/<scene>@<S>x.png (DIR defaults to ./snapshots).
+
+#include "SnapshotScene.h"
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    float scale = 1.0f;
+    juce::File outDir = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots");
+    juce::StringArray wanted;
+    bool all = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg == "--list")
+        {
+            for (auto& [name, fn] : snapshot::scenes())
+                std::cout << name << "\n";
+            return 0;
+        }
+
+        if (arg == "--scale" && i + 1 < argc)       scale = juce::String (argv[++i]).getFloatValue();
+        else if (arg == "--out" && i + 1 < argc)    outDir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else if (arg == "--all")                    all = true;
+        else                                        wanted.add (arg);
+    }
+
+    if (scale <= 0.0f || (! all && wanted.isEmpty()))
+    {
+        std::cerr << "usage: velmora-snapshot [--scale S] [--out DIR] (--all | --list | NAME-OR-PREFIX...)\n";
+        return 2;
+    }
+
+    outDir.createDirectory();
+    int written = 0;
+
+    for (auto& [name, render] : snapshot::scenes())
+    {
+        bool match = all;
+
+        for (auto& w : wanted)
+            match = match || name.startsWith (w);
+
+        if (! match)
+            continue;
+
+        auto image = render (scale);
+        auto file = outDir.getChildFile (name + "@" + juce::String (scale, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + "x.png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+
+        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        {
+            std::cerr << "could not write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+
+        std::cout << file.getFullPathName() << " (" << image.getWidth() << "x" << image.getHeight() << ")\n";
+        ++written;
+    }
+
+    if (written == 0)
+    {
+        std::cerr << "no scene matched\n";
+        return 1;
+    }
+
+    return 0;
+}
