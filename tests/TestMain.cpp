@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "support/ChildMode.h"
@@ -17,8 +18,27 @@ namespace
 }
 #endif
 
+namespace
+{
+    // No test may reach the internet: unless a test says otherwise, the update checker
+    // fetches from a closed loopback port and keeps its files in a private folder.
+    void keepUpdateChecksOffline()
+    {
+        setenv ("KESTRIN_UPDATE_FEED", "http://127.0.0.1:9/updates.json", 0);
+
+        if (getenv ("KESTRIN_UPDATE_DIR") == nullptr)
+        {
+            auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("velmora-test-updates-" + juce::String (juce::Time::currentTimeMillis()));
+            setenv ("KESTRIN_UPDATE_DIR", folder.getFullPathName().toRawUTF8(), 1);
+        }
+    }
+}
+
 int main (int argc, char** argv)
 {
+    keepUpdateChecksOffline();
+
    #if JUCE_LINUX
     XSetErrorHandler (lenientXErrorHandler);
    #endif

@@ -8,10 +8,18 @@
 
 #include "SnapshotScene.h"
 
+#include <cstdlib>
 #include <iostream>
 
 int main (int argc, char** argv)
 {
+    // Rendering must never reach the network: editors and badges check a closed
+    // loopback port, with their update files in a private temporary folder.
+    setenv ("KESTRIN_UPDATE_FEED", "http://127.0.0.1:9/updates.json", 0);
+
+    if (getenv ("KESTRIN_UPDATE_DIR") == nullptr)
+        setenv ("KESTRIN_UPDATE_DIR", "/tmp/velmora-snapshot-updates", 1);
+
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     float scale = 1.0f;
