@@ -1,0 +1,15 @@
+#include "update/ReleaseInfo.h"
+
+#include "update/UpdateFeed.h"
+#include "update/Versions.h"
+
+namespace ksupdate
+{
+    bool ReleaseInfo::isValid() const
+    {
+        return productKey.isNotEmpty()
+            && version.isNotEmpty()
+            && compareVersions (version, "0") > 0
+            && isAllowedUrl (url);
+    }
+}

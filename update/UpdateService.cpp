@@ -1,0 +1,335 @@
+#include "update/UpdateService.h"
+
+#include "update/SafeJson.h"
+#include "update/UpdateFeed.h"
+#include "update/UpdateFiles.h"
+#include "update/Versions.h"
+
+namespace ksupdate
+{
+    namespace
+    {
+        constexpr juce::int64 successInterval = 72000000;   // 20 hours
+        constexpr juce::int64 attemptInterval = 3600000;    // 1 hour
+        constexpr int connectTimeoutMs = 8000;
+        constexpr int maxRedirects = 3;
+        constexpr int readChunkSize = 8192;
+        constexpr size_t maxFeedSize = 1048576;
+
+        /** now - then, or the largest value when that does not fit in 64 bits (a stored
+            time so far in the past counts as long ago; one far in the future, as not yet).
+        */
+        juce::int64 elapsedSince (juce::int64 then, juce::int64 now)
+        {
+            juce::int64 difference = 0;
+
+            if (__builtin_sub_overflow (now, then, &difference))
+                return then < 0 ? std::numeric_limits<juce::int64>::max()
+                                : std::numeric_limits<juce::int64>::min();
+
+            return difference;
+        }
+    }
+
+    //==============================================================================
+    /** Runs one check on its own thread; destroying it cancels the request and joins. */
+    class Service::Fetcher : public juce::Thread
+    {
+    public:
+        explicit Fetcher (Service& s) : juce::Thread ("Kestrin update check"), owner (s) {}
+
+        ~Fetcher() override
+        {
+            signalThreadShouldExit();
+
+            {
+                const juce::ScopedLock sl (streamLock);
+
+                if (stream != nullptr)
+                    stream->cancel();
+            }
+
+            stopThread (10000);
+        }
+
+        void run() override
+        {
+            auto request = std::make_unique<juce::WebInputStream> (juce::URL (getFeedUrl()), false);
+            request->withConnectionTimeout (connectTimeoutMs)
+                    .withNumRedirectsToFollow (maxRedirects)
+                    .withExtraHeaders ("Accept: application/json\r\nCache-Control: no-cache\r\n");
+
+            {
+                const juce::ScopedLock sl (streamLock);
+                stream = request.get();
+            }
+
+            juce::String error;
+            juce::MemoryBlock body;
+
+            // With libcurl, a request that reached no server still "connects", with
+            // status 0: that is no connection.
+            if (! threadShouldExit() && request->connect (nullptr) && request->getStatusCode() != 0)
+            {
+                const auto status = request->getStatusCode();
+
+                if (status == 200)
+                {
+                    char buffer[readChunkSize];
+
+                    while (! threadShouldExit())
+                    {
+                        if (request->isExhausted())
+                            break;
+
+                        const auto count = request->read (buffer, readChunkSize);
+
+                        if (count <= 0)
+                            break;
+
+                        body.append (buffer, (size_t) count);
+
+                        if (body.getSize() > maxFeedSize)
+                        {
+                            error = "The update feed is unexpectedly large.";
+                            break;
+                        }
+                    }
+                }
+                else
+                {
+                    error = "The update server answered " + juce::String (status) + ".";
+                }
+            }
+            else if (! threadShouldExit())
+            {
+                error = juce::String ("Could not reach ") + updateServerHost + ". Check your internet connection.";
+            }
+
+            {
+                const juce::ScopedLock sl (streamLock);
+                stream = nullptr;
+            }
+
+            request.reset();
+
+            if (threadShouldExit())
+                return;
+
+            const auto now = juce::Time::currentTimeMillis();
+            juce::var newFeed;
+
+            if (error.isEmpty())
+            {
+                // feed.json holds the feed one level down: leave it room to be read back.
+                newFeed = parseJsonText (body.toString(), maxJsonNesting - 1);
+
+                if (! isValidFeed (newFeed))
+                    error = "The update feed could not be read.";
+            }
+
+            {
+                juce::InterProcessLock::ScopedLockType holder (getStateLock());
+                const auto file = getFeedCacheFile();
+                auto root = readJsonFile (file);
+
+                if (! isJsonObject (root))
+                    root = juce::var (new juce::DynamicObject());
+
+                auto* object = root.getDynamicObject();
+                object->setProperty ("attemptedAt", now);
+
+                if (error.isEmpty())
+                {
+                    object->setProperty ("fetchedAt", now);
+                    object->setProperty ("feed", newFeed);
+                }
+
+                writeJsonFile (file, root);
+            }
+
+            owner.deliverResult (error.isEmpty() ? newFeed : juce::var(), error, now);
+        }
+
+    private:
+        Service& owner;
+        juce::CriticalSection streamLock;
+        juce::WebInputStream* stream = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Fetcher)
+    };
+
+    //==============================================================================
+    std::shared_ptr<Service> Service::getShared()
+    {
+        struct Shared
+        {
+            juce::SpinLock lock;
+            std::weak_ptr<Service> service;
+        };
+
+        static Shared shared;
+
+        const juce::SpinLock::ScopedLockType sl (shared.lock);
+
+        if (auto existing = shared.service.lock())
+            return existing;
+
+        std::shared_ptr<Service> created (new Service());
+        shared.service = created;
+        return created;
+    }
+
+    Service::Service()
+    {
+        loadCachedFeed();
+    }
+
+    Service::~Service()
+    {
+        // The fetch thread must be gone before anything it can reach is torn down.
+        fetcher.reset();
+        cancelPendingUpdate();
+    }
+
+    void Service::addListener (Listener* listener)
+    {
+        listeners.add (listener);
+    }
+
+    void Service::removeListener (Listener* listener)
+    {
+        listeners.remove (listener);
+    }
+
+    bool Service::isCheckDue (const juce::var& feedCache, juce::int64 now)
+    {
+        if (elapsedSince (jsonInt64 (feedCache.getProperty ("fetchedAt", 0)), now) < successInterval)
+            return false;
+
+        return elapsedSince (jsonInt64 (feedCache.getProperty ("attemptedAt", 0)), now) >= attemptInterval;
+    }
+
+    void Service::checkForUpdatesIfDue()
+    {
+        loadCachedFeed();
+
+        if (checking.load())
+            return;
+
+        if (! isUpdateCheckEnabled())
+            return;
+
+        const auto cache = readFeedCache();
+
+        if (! isCheckDue (cache, juce::Time::currentTimeMillis()))
+            return;
+
+        startCheck();
+    }
+
+    void Service::startCheck()
+    {
+        if (fetcher != nullptr && fetcher->isThreadRunning())
+            return;
+
+        fetcher.reset();
+        checking = true;
+        fetcher = std::make_unique<Fetcher> (*this);
+
+        if (fetcher->startThread (juce::Thread::Priority::low))
+            return;
+
+        checking = false;
+        const juce::ScopedLock sl (lock);
+        lastError = "Could not start the update check.";
+    }
+
+    void Service::loadCachedFeed()
+    {
+        const auto cache = readFeedCache();
+        const auto candidate = cache.getProperty ("feed", {});
+        const auto fetchedAt = jsonInt64 (cache.getProperty ("fetchedAt", 0));
+
+        if (! isValidFeed (candidate))
+            return;
+
+        const juce::ScopedLock sl (lock);
+
+        if (fetchedAt > feedFetchedAt)
+        {
+            feed = candidate;
+            feedFetchedAt = fetchedAt;
+        }
+    }
+
+    void Service::deliverResult (const juce::var& newFeed, const juce::String& error, juce::int64 time)
+    {
+        {
+            const juce::ScopedLock sl (lock);
+            pendingFeed = newFeed;
+            pendingError = error;
+            pendingFetchedAt = time;
+            hasPending = true;
+        }
+
+        triggerAsyncUpdate();
+    }
+
+    void Service::handleAsyncUpdate()
+    {
+        {
+            const juce::ScopedLock sl (lock);
+
+            if (! hasPending)
+                return;
+
+            hasPending = false;
+            lastError = pendingError;
+
+            if (pendingError.isEmpty() && isValidFeed (pendingFeed))
+            {
+                feed = pendingFeed;
+                feedFetchedAt = pendingFetchedAt;
+            }
+
+            pendingFeed = juce::var();
+        }
+
+        checking = false;
+        listeners.call ([] (Listener& l) { l.updateStateChanged(); });
+    }
+
+    ReleaseInfo Service::getAvailableUpdate (const juce::String& productKey, const juce::String& installedVersion)
+    {
+        ReleaseInfo release;
+
+        {
+            const juce::ScopedLock sl (lock);
+            release = parseRelease (feed, productKey, getPlatformKey());
+        }
+
+        if (! release.isValid() || compareVersions (release.version, installedVersion) <= 0)
+            return {};
+
+        if (release.critical)
+            return release;
+
+        if (isVersionSkipped (productKey, release.version))
+            return {};
+
+        return release;
+    }
+
+    ReleaseInfo Service::getLatestRelease (const juce::String& productKey)
+    {
+        const juce::ScopedLock sl (lock);
+        return parseRelease (feed, productKey, getPlatformKey());
+    }
+
+    juce::String Service::getLastError() const
+    {
+        const juce::ScopedLock sl (lock);
+        return lastError;
+    }
+}
