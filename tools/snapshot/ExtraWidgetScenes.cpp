@@ -66,7 +66,7 @@ namespace
     //==============================================================================
     juce::Image vuMeters (float scale)
     {
-        RackPanel panel ("V U", "Needle meters", Palette::cream());
+        RackPanel panel ("Meters", "Needle meters at rest, -7, 0 and +2.5 dB", Palette::cream());
         panel.setSize (680, 300);
         panel.setSections ({ section ({ 44, 60, 592, 226 }, "Output") });
 
@@ -149,7 +149,7 @@ namespace
         panel.setSize (520, 300);
         panel.setSections ({ section ({ 44, 60, 432, 226 }, "Mix") });
 
-        const float values[] = { 0.0f, 0.5f, 0.8f, 1.0f, 0.3f };
+        const float values[] = { 0.0f, 0.5f, 0.8f, 0.62f, 0.3f };
         const char* names[] = { "Drive", "Tone", "Level", "Air", "Width" };
         juce::OwnedArray<AvFader> all;
 

@@ -74,6 +74,7 @@ TEST (AvFader, CapEasesTowardAHostChangeAndTheTimerStopsWhenSettled)
     auto& repaints = RepaintCounter::installOn (fader);
     processor.level->setValueNotifyingHost (0.0f);
     ASSERT_TRUE (fader.isTimerRunning());
+    const auto paintsBefore = repaints.count;
 
     const float expected[] = { 0.44f, 0.242f, 0.1331f };
 
@@ -101,7 +102,7 @@ TEST (AvFader, CapEasesTowardAHostChangeAndTheTimerStopsWhenSettled)
 
     EXPECT_EQ (fader.getDisplayedValue(), 0.0f) << "the stopping tick lands exactly";
     EXPECT_EQ (ticks, 14);  // 0.8 · 0.55^12 ≈ 0.0006 still moves, the 14th tick snaps
-    EXPECT_EQ (repaints.count, ticks) << "every tick repaints";
+    EXPECT_EQ (repaints.count - paintsBefore, ticks) << "every tick repaints";
 }
 
 TEST (AvFader, ValuePlateShowsDuringADragAndForTwentyFourTicksAfter)

@@ -192,17 +192,23 @@ TEST (VuMeter, SmallDialsDrawNoLabelsAndTinyOnesNothing)
     EXPECT_FALSE (isBlank (render (captioned)));
 
     // Labels need a dial of 36 px: 46 px of height (dial = height − 2 − 2·4) has
-    // them, 45 px does not. Without a legend they are the only dark text.
+    // them, 45 px does not. Without a legend they are the only dark text; rendered
+    // at 4× they are large enough to count.
     auto darkInDial = [] (int height)
     {
         VuMeter meter;
         meter.setLegend ({});
         meter.setSize (160, height);
-        return countDark (render (meter), { 6, 6, 148, height - 12 });
+        juce::Image image (juce::Image::ARGB, 640, height * 4, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (4.0f));
+        meter.paintEntireComponent (g, false);
+        return countDark (image, { 24, 24, 592, height * 4 - 48 });
     };
 
-    EXPECT_GT (darkInDial (46) - darkInDial (45), 40);
-    EXPECT_LT (std::abs (darkInDial (45) - darkInDial (44)), 15) << "without labels a pixel of height changes little";
+    const auto withLabels = darkInDial (46), without = darkInDial (45), smaller = darkInDial (44);
+    EXPECT_GT (withLabels - without, 300);
+    EXPECT_LT (std::abs (without - smaller), 100) << "without labels a pixel of height changes little";
 }
 
 TEST (VuMeter, MarksAboveZeroDbAreRedAndTheZeroMarkIsDark)
@@ -225,7 +231,8 @@ TEST (VuMeter, MarksAboveZeroDbAreRedAndTheZeroMarkIsDark)
     };
 
     auto isRed = [] (juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 90; };
-    auto isDark = [] (juce::Colour c) { return c.getPerceivedBrightness() < 0.35f; };
+    // Ink under the glass reflection (the −3 mark) lightens to about 0.47; the paper is near 0.9.
+    auto isDark = [&isRed] (juce::Colour c) { return c.getPerceivedBrightness() < 0.5f && ! isRed (c); };
 
     EXPECT_TRUE (isDark (markColour (0.55f, true)));   // −3
     EXPECT_TRUE (isDark (markColour (0.69f, false)));  // −1
