@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/VelmoraProcessor.h"
 #include "ui/widgets/AvKnob.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -286,6 +287,37 @@ TEST (AvKnob, ScaleLabelsSampleTheTravelEvenly)
     AvKnob formatted (*percent, "AIR", {});
     formatted.valueToText = [] (float u) { return juce::String (u * 10.0f, 1) + " kHz"; };
     EXPECT_EQ (formatted.makeScaleLabels().joinIntoString (","), "0k,2k,4k,6k,8k,10k");
+}
+
+TEST (AvKnob, ThePluginsKnobsLabelTheirScalesAndReturnToTheirDefaults)
+{
+    VelmoraProcessor processor;
+
+    struct Case { const char* id; const char* labels; float defaultValue; const char* defaultText; };
+
+    const Case cases[] = {
+        { "air",  "0,20,40,60,80,100",    0.3f,  "30 %" },
+        { "tone", "100,60,20,20,60,100",  0.5f,  "FLAT" },   // no label on the flat middle
+        { "wide", "0,20,40,60,80,100",    0.35f, "35 %" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+
+        auto& parameter = *processor.parameters.getParameter (c.id);
+        parameter.setValueNotifyingHost (0.97f);
+
+        AvKnob knob (parameter, c.id, {});
+        knob.setKnobSize (76);
+        EXPECT_EQ (knob.makeScaleLabels().joinIntoString (","), c.labels);
+
+        auto& slider = sliderOf (knob);
+        slider.mouseDoubleClick (mouseEventAt (slider, { 10.0f, 10.0f }, 2));
+
+        EXPECT_NEAR (parameter.getValue(), c.defaultValue, 1.0e-6);
+        EXPECT_EQ (knob.getValueText(), c.defaultText);
+    }
 }
 
 //==============================================================================
