@@ -61,5 +61,7 @@ private:
     juce::CriticalSection lock;
     std::unordered_map<juce::juce_wchar, int> sourceByCharacter;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FallbackTypeface)
+    // Instances live for the whole process (see forPrimary), so no leak detector here:
+    // it would be destroyed before the shared instances and report them.
+    JUCE_DECLARE_NON_COPYABLE (FallbackTypeface)
 };
