@@ -282,6 +282,39 @@ TEST (ValuePlate, WidthIsCappedAndCentred)
     }
 }
 
+// Slots 14 px in from each end; the left ear's screws sit 2 px above their slot centres,
+// the right ear's 2 px below; an empty legend still gets both.
+TEST (RackEar, ScrewsSitInTheirSlots)
+{
+    const auto palette = Palette::graphite();
+
+    for (bool isLeft : { true, false })
+    {
+        const auto image = render (30, 300, [&] (juce::Graphics& g)
+        {
+            draw::rackEar (g, { 0.0f, 0.0f, 30.0f, 300.0f }, palette, isLeft, {}, true);
+        });
+
+        // Slot height min (0.12 × 300, 22) = 22: slot centres at 25 and 275.
+        for (float slotCentre : { 25.0f, 275.0f })
+        {
+            double sum = 0.0, weight = 0.0;
+
+            for (int y = (int) slotCentre - 15; y < (int) slotCentre + 15; ++y)
+                for (int x = 5; x < 25; ++x)
+                    if (luminance (image.getPixelAt (x, y)) > 120)
+                    {
+                        sum += y + 0.5;
+                        weight += 1.0;
+                    }
+
+            ASSERT_GT (weight, 20.0) << "no screw head near " << slotCentre;
+            EXPECT_NEAR (sum / weight, slotCentre + (isLeft ? -2.0 : 2.0), 0.75)
+                << (isLeft ? "left" : "right") << " ear, slot at " << slotCentre;
+        }
+    }
+}
+
 // Every painter must hand the context back with the clip and transform it was given.
 TEST (Painters, RestoreClipAndTransform)
 {

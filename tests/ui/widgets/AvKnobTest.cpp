@@ -348,3 +348,54 @@ TEST (AvKnob, ValueTextIsTheParameterTextWithTheSuffixOnlyWhenMissing)
     knob.valueToText = [] (float v) { return "at " + juce::String (v, 2); };
     EXPECT_EQ (knob.getValueText(), "at 0.42");
 }
+
+//==============================================================================
+TEST (AvKnob, DrawsItsPointerAtTheDisplayedValue)
+{
+    // The default look's pointer is a white line from 0.78 r to 0.99 r on a black body;
+    // 0 points down-left, 0.5 straight up, 1 down-right.
+    auto parameter = makePercentParameter();
+    AvKnob knob (*parameter, "AIR", {});
+    knob.setKnobSize (60);
+
+    const float values[] = { 0.0f, 0.5f, 1.0f };
+    const float pi = juce::MathConstants<float>::pi;
+
+    for (auto value : values)
+    {
+        SCOPED_TRACE (value);
+
+        parameter->setValueNotifyingHost (value);
+
+        for (int tick = 0; tick < 40; ++tick)
+            knob.timerCallback();
+
+        const auto image = velmora::test::renderAlone (knob);
+        const auto centre = knob.getKnobCentre();
+
+        for (auto probe : values)
+        {
+            const auto angle = 1.25f * pi + 1.5f * pi * probe;
+            const auto point = centre + juce::Point<float> (std::sin (angle), -std::cos (angle)) * (0.89f * 30.0f);
+            const auto brightness = image.getPixelAt ((int) point.x, (int) point.y).getBrightness();
+
+            if (probe == value)
+                EXPECT_GT (brightness, 0.7f) << "no pointer at " << probe;
+            else
+                EXPECT_LT (brightness, 0.4f) << "pointer at " << probe;
+        }
+    }
+}
+
+TEST (AvKnob, LetsGoOfTheParameterWhenDestroyed)
+{
+    auto parameter = makePercentParameter();
+
+    {
+        AvKnob knob (*parameter, "AIR", {});
+        sliderOf (knob).onDragStart();   // timer running when it goes
+    }
+
+    parameter->setValueNotifyingHost (0.9f);   // reaches no dangling listener
+    EXPECT_NEAR (parameter->get(), 0.9f, 1.0e-6);
+}
