@@ -13,6 +13,8 @@ target_link_libraries (velmora_hosting
         juce::juce_audio_basics
         juce::juce_audio_formats
         juce::juce_audio_processors
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS     # Debian's JUCE decodes images with the system libpng/libjpeg
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS    # and does web access through curl (JUCE_USE_CURL=1)
     PUBLIC
         juce::juce_recommended_config_flags)
 
@@ -25,6 +27,7 @@ target_compile_definitions (velmora_hosting PUBLIC
 add_library (velmora_hosting_code INTERFACE)
 target_link_libraries (velmora_hosting_code INTERFACE velmora_hosting)
 target_include_directories (velmora_hosting_code INTERFACE
+    "${CMAKE_SOURCE_DIR}"
     "$<TARGET_PROPERTY:velmora_hosting,INCLUDE_DIRECTORIES>")
 target_compile_definitions (velmora_hosting_code INTERFACE
     "$<TARGET_PROPERTY:velmora_hosting,COMPILE_DEFINITIONS>")

@@ -12,6 +12,7 @@ struct RepaintCounter : public juce::CachedComponentImage
         auto* counter = new RepaintCounter();
         component.setVisible (true);
         component.setCachedComponentImage (counter);
+        counter->count = 0;   // installing it asks for one repaint itself
         return *counter;
     }
 

@@ -80,8 +80,14 @@ namespace draw
         const auto f = font.withExtraKerningFactor (tracking);
         g.setFont (f);
 
+        // JUCE's software renderer puts cached glyphs on whole device pixels, so a copy
+        // less than one device pixel below the face could round onto it and vanish:
+        // keep the copy at least one device pixel down.
+        const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto drop = juce::jmax (lightPanel ? 0.8f : 0.9f, pixelScale > 0.0f ? 1.0f / pixelScale : 0.0f);
+
         g.setColour (lightPanel ? white (0x8c) : black (0xa6));
-        fonts::drawText (g, t, area.translated (0.0f, lightPanel ? 0.8f : 0.9f), f, justification, false);
+        fonts::drawText (g, t, area.translated (0.0f, drop), f, justification, false);
 
         g.setColour (colour);
         fonts::drawText (g, t, area, f, justification, false);

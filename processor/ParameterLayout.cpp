@@ -1,0 +1,70 @@
+#include "processor/VelmoraProcessor.h"
+
+#include <cmath>
+
+juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createParameterLayout()
+{
+    using Attributes = juce::AudioParameterFloatAttributes;
+
+    const juce::NormalisableRange<float> unitRange (0.0f, 1.0f, 0.0001f, 1.0f, false);
+
+    // "30 %": the value as a whole percentage, halves rounded away from zero.
+    auto percentText = [] (float value, int)
+    {
+        return juce::String (std::lroundf (value * 100.0f)) + " %";
+    };
+
+    // A typed text is always a percentage: "35", "35 %" -> 0.35.
+    auto percentValue = [] (const juce::String& text)
+    {
+        return juce::jlimit (0.0f, 1.0f, (float) text.getDoubleValue() / 100.0f);
+    };
+
+    // "FLAT", or "WARM n %" / "BRIGHT n %" by how far the tilt leans from the middle.
+    auto toneText = [] (float value, int)
+    {
+        const long n = std::lroundf (std::abs (value - 0.5f) * 200.0f);
+
+        if (n == 0)
+            return juce::String ("FLAT");
+
+        return juce::String (0.5f > value ? "WARM " : "BRIGHT ") + juce::String (n) + " %";
+    };
+
+    auto toneValue = [] (const juce::String& text)
+    {
+        const auto s = text.trim().toUpperCase();
+
+        if (s == "FLAT")
+            return 0.5f;
+
+        const float p = juce::jlimit (0.0f, 100.0f, (float) s.retainCharacters ("0123456789.").getDoubleValue());
+
+        if (s.startsWith ("WARM"))
+            return 0.5f - p / 200.0f;
+
+        if (s.startsWith ("BRIGHT"))
+            return p / 200.0f + 0.5f;
+
+        return juce::jlimit (0.0f, 1.0f, (float) text.getDoubleValue());
+    };
+
+    const auto percentAttributes = Attributes().withLabel ("%")
+                                               .withStringFromValueFunction (percentText)
+                                               .withValueFromStringFunction (percentValue);
+
+    const auto toneAttributes = Attributes().withStringFromValueFunction (toneText)
+                                            .withValueFromStringFunction (toneValue);
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "in", 1 }, "In", true,
+                                                            juce::AudioParameterBoolAttributes()));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "air", 1 }, "Air",
+                                                             unitRange, 0.3f, percentAttributes));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tone", 1 }, "Warm/Bright",
+                                                             unitRange, 0.5f, toneAttributes));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "wide", 1 }, "Wide",
+                                                             unitRange, 0.35f, percentAttributes));
+    return layout;
+}

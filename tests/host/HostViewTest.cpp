@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "host/HostedVelmora.h"
+
+using namespace velmora::hosttest;
+
+namespace
+{
+    juce::AudioBuffer<float> noise (int channels, int samples, float level, juce::int64 seed)
+    {
+        juce::AudioBuffer<float> b (channels, samples);
+        juce::Random random (seed);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < samples; ++i)
+                b.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * level);
+        return b;
+    }
+
+    bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return false;
+
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (a.getSample (c, i) != b.getSample (c, i))
+                    return false;
+
+        return true;
+    }
+
+    juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        return layout;
+    }
+}
+
+TEST (HostView, Identity)
+{
+    const auto& d = description();
+    EXPECT_EQ (d.name, juce::String ("Velmora"));
+    EXPECT_EQ (d.manufacturerName, juce::String ("Kestrin"));
+    EXPECT_EQ (d.version, juce::String ("1.2.0"));
+    EXPECT_EQ (d.category, juce::String ("Fx|Mastering|EQ"));
+    EXPECT_EQ (d.pluginFormatName, juce::String ("VST3"));
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+
+    auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), juce::String ("Velmora"));
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->hasEditor());
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 0.015, 1.0e-3);
+}
+
+TEST (HostView, ParametersWithTextsAndParsers)
+{
+    auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& params = plugin->getParameters();
+    ASSERT_EQ (params.size(), 5);
+
+    struct Expected { const char* name; float defaultValue; const char* defaultText; };
+    const Expected expected[] = {
+        { "In", 1.0f, "On" }, { "Air", 0.3f, "30 %" }, { "Warm/Bright", 0.5f, "FLAT" }, { "Wide", 0.35f, "35 %" },
+        { "Bypass", 0.0f, "Off" },
+    };
+
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (params[i]->getName (100), juce::String (expected[i].name));
+        EXPECT_NEAR (params[i]->getDefaultValue(), expected[i].defaultValue, 1.0e-6f) << expected[i].name;
+        EXPECT_EQ (params[i]->getCurrentValueAsText(), juce::String (expected[i].defaultText)) << expected[i].name;
+    }
+
+    EXPECT_EQ (plugin->getBypassParameter(), parameterNamed (*plugin, "Bypass"));
+
+    struct TextCase { const char* name; float value; const char* text; };
+    for (const auto& c : { TextCase { "Air", 0.125f, "13 %" }, TextCase { "Wide", 1.0f, "100 %" },
+                           TextCase { "Warm/Bright", 0.25f, "WARM 50 %" }, TextCase { "Warm/Bright", 1.0f, "BRIGHT 100 %" },
+                           TextCase { "In", 0.0f, "Off" } })
+        EXPECT_EQ (parameterNamed (*plugin, c.name)->getText (c.value, 100), juce::String (c.text)) << c.name << " " << c.value;
+
+    struct ParseCase { const char* name; const char* text; float value; };
+    for (const auto& c : { ParseCase { "Air", "50", 0.5f }, ParseCase { "Air", "0.5", 0.005f }, ParseCase { "Wide", "150 %", 1.0f },
+                           ParseCase { "Warm/Bright", "bright 30", 0.65f }, ParseCase { "Warm/Bright", "Warm 30 %", 0.35f },
+                           ParseCase { "Warm/Bright", "FLAT 0", 0.0f } })
+        EXPECT_NEAR (parameterNamed (*plugin, c.name)->getValueForText (c.text), c.value, 1.0e-4f) << c.name << " '" << c.text << "'";
+}
+
+TEST (HostView, LayoutsStereoAndMonoOnly)
+{
+    auto plugin = createInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in, out; bool accepted; };
+    const Case cases[] = {
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layoutOf (c.in, c.out)), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+}
+
+// Flat tilt and no widening, so only the clip acts on the first samples.
+TEST (HostView, ProcessesInPlaceAndClips)
+{
+    for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
+    {
+        auto plugin = createInstance();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->setBusesLayout (layoutOf (set, set)));
+        parameterNamed (*plugin, "Wide")->setValueNotifyingHost (0.0f);
+        plugin->prepareToPlay (48000.0, 64);
+
+        juce::AudioBuffer<float> buffer (set.size(), 64);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.5f, 64);
+
+        const float* before = buffer.getReadPointer (0);
+        juce::MidiBuffer midi;
+        plugin->processBlock (buffer, midi);
+
+        EXPECT_EQ (buffer.getReadPointer (0), before);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            EXPECT_EQ (buffer.getSample (c, 0), 1.0f) << set.getDescription();
+
+        plugin->releaseResources();
+    }
+}
+
+TEST (HostView, StateMovesToASecondInstance)
+{
+    auto first = createInstance();
+    auto second = createInstance();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const char* names[] = { "In", "Air", "Warm/Bright", "Wide" };
+    const float values[] = { 0.0f, 0.8f, 0.15f, 0.6f };
+    for (int i = 0; i < 4; ++i)
+        parameterNamed (*first, names[i])->setValueNotifyingHost (values[i]);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR (parameterNamed (*second, names[i])->getValue(), values[i], 1.0e-4f) << names[i];
+        EXPECT_EQ (parameterNamed (*second, names[i])->getCurrentValueAsText(),
+                   parameterNamed (*first, names[i])->getCurrentValueAsText()) << names[i];
+    }
+}
+
+// Two instances play the same audio; halfway through, one parameter of the second
+// is automated. Until then both sound the same; afterwards the change is heard.
+TEST (HostView, AutomationDuringPlayback)
+{
+    struct Case { const char* name; float value; };
+    const Case cases[] = { { "In", 0.0f }, { "Air", 1.0f }, { "Warm/Bright", 0.0f }, { "Wide", 1.0f }, { "Bypass", 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        auto reference = createInstance();
+        auto automated = createInstance();
+        ASSERT_NE (automated, nullptr);
+        reference->prepareToPlay (48000.0, 256);
+        automated->prepareToPlay (48000.0, 256);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 16; ++block)
+        {
+            if (block == 8)
+                parameterNamed (*automated, c.name)->setValueNotifyingHost (c.value);
+
+            auto input = noise (2, 256, 0.5f, block);
+            auto a = input, b = input;
+            reference->processBlock (a, midi);
+            automated->processBlock (b, midi);
+
+            if (block < 8)
+                ASSERT_TRUE (sameAudio (a, b)) << c.name << " block " << block;
+            else
+                EXPECT_FALSE (sameAudio (a, b)) << c.name << " block " << block;
+
+            // Switched out or bypassed, the audio passes untouched.
+            if (block >= 8 && (juce::String (c.name) == "In" || juce::String (c.name) == "Bypass"))
+                EXPECT_TRUE (sameAudio (b, input)) << c.name << " block " << block;
+        }
+    }
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "processor/VelmoraProcessor.h"
+
+namespace
+{
+    juce::RangedAudioParameter& param (VelmoraProcessor& p, const char* id)
+    {
+        auto* parameter = p.parameters.getParameter (id);
+        EXPECT_NE (parameter, nullptr) << id;
+        return *parameter;
+    }
+}
+
+TEST (ParameterLayout, FourParametersInHostOrder)
+{
+    VelmoraProcessor p;
+    const auto& params = p.getParameters();
+    ASSERT_EQ (params.size(), 4);
+
+    struct Expected { const char* id; const char* name; const char* label; float defaultValue; const char* text; };
+    const Expected expected[] = {
+        { "in", "In", "", 1.0f, "On" },
+        { "air", "Air", "%", 0.3f, "30 %" },
+        { "tone", "Warm/Bright", "", 0.5f, "FLAT" },
+        { "wide", "Wide", "%", 0.35f, "35 %" },
+    };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        ASSERT_NE (ranged, nullptr);
+        const auto& e = expected[i];
+        EXPECT_EQ (ranged->getParameterID(), juce::String (e.id));
+        EXPECT_EQ (ranged->getVersionHint(), 1) << e.id;
+        EXPECT_EQ (ranged->getName (100), juce::String (e.name));
+        EXPECT_EQ (ranged->getLabel(), juce::String (e.label));
+        EXPECT_FLOAT_EQ (ranged->getDefaultValue(), e.defaultValue) << e.id;
+        EXPECT_EQ (ranged->getCurrentValueAsText(), juce::String (e.text)) << e.id;
+        EXPECT_TRUE (ranged->isAutomatable());
+        EXPECT_FALSE (ranged->isMetaParameter());
+    }
+
+    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (params[0]), nullptr);
+
+    for (auto* id : { "air", "tone", "wide" })
+    {
+        const auto range = param (p, id).getNormalisableRange();
+        EXPECT_EQ (range.start, 0.0f);
+        EXPECT_EQ (range.end, 1.0f);
+        EXPECT_EQ (range.interval, 0.0001f);
+        EXPECT_EQ (range.skew, 1.0f);
+    }
+}
+
+TEST (ParameterLayout, ValueTexts)
+{
+    VelmoraProcessor p;
+    struct Case { const char* id; float value; const char* text; };
+    const Case cases[] = {
+        { "air", 0.3f, "30 %" }, { "air", 0.125f, "13 %" }, { "air", 0.005f, "1 %" }, { "air", 0.0049f, "0 %" },
+        { "air", 1.0f, "100 %" }, { "wide", 0.0f, "0 %" }, { "wide", 0.35f, "35 %" },
+        { "tone", 0.5f, "FLAT" }, { "tone", 0.25f, "WARM 50 %" }, { "tone", 0.0f, "WARM 100 %" },
+        { "tone", 0.75f, "BRIGHT 50 %" }, { "tone", 1.0f, "BRIGHT 100 %" }, { "tone", 0.497f, "WARM 1 %" },
+        // On the parameter's steps "FLAT" runs from 0.4976 to 0.5025: step 0.4975 lands a hair below 0.4975.
+        { "tone", 0.4975f, "WARM 1 %" }, { "tone", 0.4976f, "FLAT" }, { "tone", 0.5025f, "FLAT" },
+        { "tone", 0.5026f, "BRIGHT 1 %" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (param (p, c.id).getText (c.value, 0), juce::String (c.text)) << c.id << " " << c.value;
+}
+
+TEST (ParameterLayout, TypedTexts)
+{
+    VelmoraProcessor p;
+    struct Case { const char* id; const char* text; float value; };
+    const Case cases[] = {
+        { "air", "35", 0.35f }, { "air", "35 %", 0.35f }, { "air", "150", 1.0f }, { "air", "-5", 0.0f },
+        { "air", "abc", 0.0f }, { "air", "0.35", 0.0035f }, { "wide", "  50", 0.5f }, { "wide", "0.5", 0.005f },
+        { "tone", "flat", 0.5f }, { "tone", " FLAT ", 0.5f }, { "tone", "WARM 50 %", 0.25f },
+        { "tone", "warm 100", 0.0f }, { "tone", "BRIGHT 20 %", 0.6f }, { "tone", "BRIGHT 150", 1.0f },
+        { "tone", "WARM", 0.5f }, { "tone", "WARM -20", 0.4f }, { "tone", "0.7", 0.7f }, { "tone", "7", 1.0f },
+        { "tone", "FLAT 0", 0.0f }, { "tone", "bright 30", 0.65f }, { "tone", "Warm 30 %", 0.35f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (param (p, c.id).getValueForText (c.text), c.value) << c.id << " '" << c.text << "'";
+}
+
+// Every text the tone parameter shows reads back to a value that shows the same text.
+TEST (ParameterLayout, ToneTextsRoundTripOnEveryStep)
+{
+    VelmoraProcessor p;
+    auto& tone = param (p, "tone");
+
+    for (int step = 0; step <= 10000; ++step)
+    {
+        const float value = (float) step * 0.0001f;
+        const auto text = tone.getText (value, 0);
+        ASSERT_EQ (tone.getText (tone.getValueForText (text), 0), text) << value;
+    }
+}
+
+TEST (ParameterLayout, HostValuesSnapToTheStep)
+{
+    VelmoraProcessor p;
+    auto& air = param (p, "air");
+    air.setValueNotifyingHost (0.12346f);
+    EXPECT_NEAR (p.parameters.getRawParameterValue ("air")->load(), 0.1235f, 1.0e-6f);
+    EXPECT_EQ (air.getCurrentValueAsText(), juce::String ("12 %"));
+
+    air.setValueNotifyingHost (air.getValueForText ("50"));
+    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("air")->load(), 0.5f);
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "ui/kit/Fonts.h"
+
+namespace
+{
+    const juce::String arrow = juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x94"));
+    const juce::String caption = "WARM " + arrow + " BRIGHT";
+
+    /** White text on a transparent image, through the given drawing call. */
+    juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& draw)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        draw (g);
+        return image;
+    }
+
+    /** Bounds of the pixels with any ink, optionally only within columns [x0, x1). */
+    juce::Rectangle<int> inkBounds (const juce::Image& image, int x0 = 0, int x1 = -1)
+    {
+        if (x1 < 0)
+            x1 = image.getWidth();
+
+        juce::Rectangle<int> bounds;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = x0; x < x1; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 96)
+                    bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                              : bounds.getUnion ({ x, y, 1, 1 });
+        return bounds;
+    }
+
+    /** A "↔" in the inked columns [x0, x1): wider than tall, with a shaft that runs through
+        the middle row (the ".notdef" box a font draws instead is tall and hollow). */
+    bool looksLikeArrow (const juce::Image& image, int x0 = 0, int x1 = -1)
+    {
+        const auto ink = inkBounds (image, x0, x1);
+
+        if (ink.isEmpty() || ink.getWidth() * 10 < ink.getHeight() * 14)
+            return false;
+
+        int inked = 0;
+        for (int x = ink.getX(); x < ink.getRight(); ++x)
+            if (image.getPixelAt (x, ink.getCentreY()).getAlpha() > 96)
+                ++inked;
+
+        return inked * 10 >= ink.getWidth() * 8;
+    }
+
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    }
+}
+
+TEST (Fonts, EmbeddedTypefacesAreSharedAndOfTheirFamilies)
+{
+    struct Case { const char* family; const char* style; juce::Typeface::Ptr (*typeface)(); juce::Font (*font) (float); };
+
+    const Case cases[] =
+    {
+        { "Oswald",     "Regular", fonts::oswaldTypeface,        fonts::oswald },
+        { "Bebas Neue", "Regular", fonts::bebasNeueTypeface,     fonts::bebasNeue },
+        { "Righteous",  "Regular", fonts::righteousTypeface,     fonts::righteous },
+        { "Space Mono", "Bold",    fonts::spaceMonoBoldTypeface, fonts::spaceMonoBold },
+        { "Space Mono", "Regular", fonts::spaceMonoTypeface,     nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.family) + " " + c.style);
+        const auto typeface = c.typeface();
+        ASSERT_NE (typeface, nullptr);
+        EXPECT_EQ (typeface, c.typeface()); // created once, shared
+        EXPECT_EQ (typeface->getName(), c.family);
+        EXPECT_EQ (typeface->getStyle(), c.style);
+
+        if (c.font != nullptr)
+        {
+            const auto font = c.font (13.5f);
+            EXPECT_EQ (font.getTypefacePtr(), typeface);
+            EXPECT_FLOAT_EQ (font.getHeight(), 13.5f);
+        }
+    }
+}
+
+TEST (Fonts, ArrowMissingFromTheDisplayFontsIsDrawnFromTheFallback)
+{
+    for (auto* makeFont : { fonts::oswald, fonts::bebasNeue, fonts::righteous })
+    {
+        const auto font = makeFont (40.0f);
+        SCOPED_TRACE (font.getTypefaceName());
+
+        // Drawn plainly, the font answers with its ".notdef" glyph: what we must not show.
+        const auto plain = render (80, 60, [&] (juce::Graphics& g) { g.setFont (font); g.drawText (arrow, 0, 0, 80, 60, juce::Justification::centred); });
+        const auto kit = render (80, 60, [&] (juce::Graphics& g) { fonts::drawText (g, arrow, { 0, 0, 80, 60 }, font, juce::Justification::centred); });
+        const auto fitted = render (80, 60, [&] (juce::Graphics& g) { fonts::drawFittedText (g, arrow, { 0, 0, 80, 60 }, font, juce::Justification::centred, 1, 1.0f); });
+
+        EXPECT_FALSE (looksLikeArrow (plain));
+        EXPECT_TRUE (looksLikeArrow (kit));
+        EXPECT_TRUE (looksLikeArrow (fitted));
+
+        // Its width is the fallback's arrow, not the placeholder's.
+        const auto fallbackWidth = fonts::defaultSans (40.0f, false).getStringWidthFloat (arrow);
+        EXPECT_NEAR (fonts::getStringWidth (font, arrow), fallbackWidth, 0.01f);
+    }
+}
+
+TEST (Fonts, CaptionShowsTheArrowBetweenTheWords)
+{
+    const auto font = fonts::oswald (30.0f);
+    const auto image = render (300, 40, [&] (juce::Graphics& g)
+    {
+        fonts::drawText (g, caption, { 0, 0, 300, 40 }, font, juce::Justification::centredLeft);
+    });
+
+    const auto left  = (int) std::ceil (fonts::getStringWidth (font, "WARM "));
+    const auto right = (int) std::floor (fonts::getStringWidth (font, "WARM " + arrow));
+    ASSERT_GT (right - left, 10);
+
+    EXPECT_TRUE (looksLikeArrow (image, left, right));
+
+    // The words around it keep their own font's widths.
+    EXPECT_FLOAT_EQ (fonts::getStringWidth (font, caption),
+                     font.getStringWidthFloat ("WARM ") + fonts::getStringWidth (font, arrow) + font.getStringWidthFloat (" BRIGHT"));
+}
+
+TEST (Fonts, TextWithoutMissingGlyphsDrawsExactlyAsJuceDoes)
+{
+    struct Case { const char* text; juce::Justification justification; bool ellipsis; int width; };
+
+    const Case cases[] =
+    {
+        { "TONE",                     juce::Justification::centred,      false, 120 },
+        { "AIR 9 kHz",                juce::Justification::centredRight, false, 120 },
+        { "A LONG CAPTION THAT WILL NOT FIT", juce::Justification::centredLeft, true, 90 },
+        { "A LONG CAPTION THAT WILL NOT FIT", juce::Justification::centredLeft, false, 90 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto font = fonts::oswald (16.0f);
+        const juce::Rectangle<float> area (3.5f, 2.0f, (float) c.width, 24.0f);
+
+        const auto expected = render (130, 30, [&] (juce::Graphics& g) { g.setFont (font); g.drawText (c.text, area, c.justification, c.ellipsis); });
+        const auto actual = render (130, 30, [&] (juce::Graphics& g) { fonts::drawText (g, c.text, area, font, c.justification, c.ellipsis); });
+        EXPECT_TRUE (samePixels (expected, actual));
+
+        const auto fittedExpected = render (130, 30, [&] (juce::Graphics& g) { g.setFont (font); g.drawFittedText (c.text, area.toNearestInt(), c.justification, 2, 0.7f); });
+        const auto fittedActual = render (130, 30, [&] (juce::Graphics& g) { fonts::drawFittedText (g, c.text, area.toNearestInt(), font, c.justification, 2, 0.7f); });
+        EXPECT_TRUE (samePixels (fittedExpected, fittedActual));
+
+        EXPECT_FLOAT_EQ (fonts::getStringWidth (font, c.text), font.getStringWidthFloat (c.text));
+    }
+}
+
+TEST (Fonts, FallbackFontsUseTheDefaultsAtTheHeight)
+{
+    EXPECT_TRUE (fonts::defaultSans (12.0f, true).isBold());
+    EXPECT_FALSE (fonts::defaultSans (12.0f, false).isBold());
+    EXPECT_EQ (fonts::defaultSans (12.0f, false).getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
+    EXPECT_FLOAT_EQ (fonts::defaultSans (12.0f, true).getHeight(), 12.0f);
+
+    // drawText leaves the caller's font set, even when it drew through the fallback.
+    juce::Image image (juce::Image::ARGB, 10, 10, true);
+    juce::Graphics g (image);
+    const auto font = fonts::oswald (11.0f);
+    fonts::drawText (g, caption, { 0, 0, 10, 10 }, font, juce::Justification::centred);
+    EXPECT_EQ (g.getCurrentFont(), font);
+}
