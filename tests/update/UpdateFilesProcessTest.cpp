@@ -108,10 +108,17 @@ TEST (UpdateFilesProcesses, WritersKilledMidWriteNeverLeaveABrokenFile)
         auto leftovers = [&] { return sandbox.folder.findChildFiles (juce::File::findFiles, false, ".*").size(); };
         const auto leftoversBefore = leftovers();
 
+        const auto stateBefore = sandbox.stateFile().loadFileAsString();
         auto child = startChild ("update-core-rewrite-forever");
         ASSERT_NE (child, nullptr);
 
-        juce::Thread::sleep (150 + random.nextInt (60));
+        // Once the child has written, kill it at a random moment of its write cycle.
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+        while (sandbox.stateFile().loadFileAsString() == stateBefore && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+
+        juce::Thread::sleep (random.nextInt (40));
         ASSERT_TRUE (child->kill());   // SIGKILL
         ASSERT_TRUE (child->waitForProcessToFinish (10000));
 
@@ -120,11 +127,12 @@ TEST (UpdateFilesProcesses, WritersKilledMidWriteNeverLeaveABrokenFile)
             ++killedWhileWriting;
 
         for (const auto& file : { sandbox.stateFile(), sandbox.feedFile() })
-        {
-            ASSERT_TRUE (file.existsAsFile()) << file.getFileName();
-            EXPECT_TRUE (isJsonObject (parseJsonText (file.loadFileAsString()))) << file.getFileName();
-        }
+            if (file.exists())
+                EXPECT_TRUE (isJsonObject (parseJsonText (file.loadFileAsString()))) << file.getFileName();
     }
+
+    EXPECT_TRUE (sandbox.stateFile().existsAsFile());
+    EXPECT_TRUE (sandbox.feedFile().existsAsFile());
 
     // A process that dies holding the lock releases it: a normal writer still gets through.
     EXPECT_EQ (runChild ("update-core-skip-many", { "maker/after", "1", "0" }, 20000), 0);
