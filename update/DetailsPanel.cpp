@@ -10,6 +10,10 @@ namespace ksupdate::detail
     {
         constexpr int noteLineHeight = 16;
 
+        // The multiplication sign is a small glyph (in condensed faces barely 3 px at the
+        // text height): the close button draws it larger so that it reads as a close mark.
+        constexpr float closeMarkHeight = 16.0f;
+
         /** inner area of the card: 14 px off left and right, 10 px off top and bottom. */
         juce::Rectangle<int> innerOf (juce::Rectangle<int> card)
         {
@@ -30,7 +34,7 @@ namespace ksupdate::detail
           skipButton ("SKIP THIS VERSION", juce::Colour (0x00000000), style.dimTextColour,
                       style.font, style.cornerSize),
           closeButton (juce::String::charToString ((juce::juce_wchar) 0x00d7), juce::Colour (0x00000000),
-                       style.dimTextColour, style.font, style.cornerSize)
+                       style.dimTextColour, style.font.withHeight (closeMarkHeight), style.cornerSize)
     {
         title = release.name + " " + release.version + " is available";
 

@@ -6,7 +6,9 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/PainterImages.h"
 
+#include <clocale>
 #include <functional>
+#include <string>
 
 using painter_test::render;
 using painter_test::identical;
@@ -240,8 +242,25 @@ TEST (SectionFrame, TitleIsUpperCase)
         });
     };
 
+    // "a–b" whose UTF-8 bytes were read as Latin-1: the repair must come before upper-casing,
+    // which would turn the stand-in â into Â and leave the text unrepairable. Upper-casing
+    // follows the C library's locale, so take the UTF-8 one a host may have set.
+    struct ScopedCtype
+    {
+        ScopedCtype() : previous (std::setlocale (LC_CTYPE, nullptr)) { std::setlocale (LC_CTYPE, "C.UTF-8"); }
+        ~ScopedCtype() { std::setlocale (LC_CTYPE, previous.c_str()); }
+        std::string previous;
+    } ctype;
+
+    const juce::juce_wchar doubleEncoded[] = { 'a', 0xe2, 0x80, 0x93, 'b', 0 };
+    const auto mojibake = juce::String (juce::CharPointer_UTF32 (doubleEncoded));
+    const auto repaired = juce::String::fromUTF8 ("A\xe2\x80\x93" "B");
+
     for (bool raised : { false, true })
+    {
         EXPECT_TRUE (identical (frame ("Tone", raised), frame ("TONE", raised))) << "raised " << raised;
+        EXPECT_TRUE (identical (frame (mojibake, raised), frame (repaired, raised))) << "raised " << raised;
+    }
 }
 
 // The plate is as wide as its text plus 14, but never wider than maxWidth, and centred.
