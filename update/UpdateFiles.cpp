@@ -75,14 +75,13 @@ namespace ksupdate
             {
                 complete = out.write (text.getData(), text.getDataSize());
                 out.flush();
-                complete = complete && out.getStatus().wasOk()
-                                    && out.getPosition() == (juce::int64) text.getDataSize();
+                complete = complete && out.getStatus().wasOk();
             }
         }
 
-        // A short write (full disk, size limit, I/O error) can leave a partial file
-        // whose stream still reports success; only a temporary holding every byte may
-        // replace a good target.
+        // A short write (full disk, size limit, I/O error) in the final flush leaves a
+        // partial file while the stream still reports success: only a temporary that
+        // holds every byte may replace a good target.
         if (complete && temp.getFile().getSize() == (juce::int64) text.getDataSize())
             temp.overwriteTargetFileWithTemporary();
     }

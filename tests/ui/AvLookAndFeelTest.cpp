@@ -320,3 +320,46 @@ TEST (AvLookAndFeel, ComboBoxArrowDimsWhenDisabled)
     EXPECT_GT (disabled.getRed(), 0x50);
     box.setLookAndFeel (nullptr);
 }
+
+TEST (AvLookAndFeel, DrawsDoubleEncodedTextsRepaired)
+{
+    AvLookAndFeel lf;
+    const auto proper = juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x80\x93 Men\xc3\xbc");
+    const auto doubled = juce::String::fromUTF8 ("Caf\xc3\x83\xc2\xa9 \xc3\xa2\xc2\x80\xc2\x93 Men\xc3\x83\xc2\xbc");
+    ASSERT_NE (proper, doubled);
+
+    using DrawFn = std::function<void (juce::Graphics&, const juce::String&)>;
+    juce::TextButton button;
+    button.setSize (160, 24);
+    juce::Label label;
+    label.setSize (160, 24);
+
+    const std::pair<const char*, DrawFn> painters[] =
+    {
+        { "tooltip", [&] (juce::Graphics& g, const juce::String& t) { lf.drawTooltip (g, t, 160, 24); } },
+        { "button", [&] (juce::Graphics& g, const juce::String& t) { button.setButtonText (t); lf.drawButtonText (g, button, false, false); } },
+        { "label", [&] (juce::Graphics& g, const juce::String& t) { label.setText (t, juce::dontSendNotification); lf.drawLabel (g, label); } },
+        { "menu item", [&] (juce::Graphics& g, const juce::String& t) { lf.drawPopupMenuItem (g, { 0, 0, 160, 24 }, false, true, false, false, false, t, {}, nullptr, nullptr); } },
+        { "menu shortcut", [&] (juce::Graphics& g, const juce::String& t) { lf.drawPopupMenuItem (g, { 0, 0, 160, 24 }, false, true, false, false, false, "x", t, nullptr, nullptr); } },
+        { "menu header", [&] (juce::Graphics& g, const juce::String& t) { lf.drawPopupMenuSectionHeader (g, { 0, 0, 160, 24 }, t); } },
+    };
+
+    for (auto& [what, paint] : painters)
+    {
+        auto a = blank (160, 24), b = blank (160, 24);
+        { juce::Graphics g (a); paint (g, proper); }
+        { juce::Graphics g (b); paint (g, doubled); }
+
+        int differing = 0;
+
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 160; ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << what;
+        EXPECT_GT (maxAlpha (a), 0) << what;
+    }
+
+    EXPECT_EQ (lf.getTooltipBounds (doubled, { 10, 10 }, { 0, 0, 600, 400 }),
+               lf.getTooltipBounds (proper, { 10, 10 }, { 0, 0, 600, 400 }));
+}

@@ -235,3 +235,60 @@ TEST (RackPanel, HairlinesSitAtFixedRowsUnderTheHeader)
         EXPECT_GT (rowBrightness (image, 54, 60, 600), rowBrightness (image, 55, 60, 600) + 0.01f);
     }
 }
+
+TEST (RackPanel, RendersItsBackgroundOncePerSizeScaleAndSectionList)
+{
+    RackPanel panel ("Velmora", "SUB", Palette::cream());
+    panel.setSize (680, 300);
+
+    auto paintAt = [&panel] (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (680 * scale), juce::roundToInt (300 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        panel.paintEntireComponent (g, false);
+        return image;
+    };
+
+    juce::Array<RackPanel::Section> sections;
+    sections.add ({ { 44, 56, 462, 230 }, "Remaster", true });
+
+    paintAt (1.0f);
+    const auto first = RackPanelTestAccess::cache (panel);
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getFormat(), juce::Image::RGB);
+    EXPECT_EQ (first.getBounds(), juce::Rectangle<int> (0, 0, 680, 300));
+
+    paintAt (1.0f);
+    EXPECT_EQ (RackPanelTestAccess::cache (panel), first);        // reused, not re-rendered
+
+    panel.setSections (sections);
+    paintAt (1.0f);
+    const auto withSection = RackPanelTestAccess::cache (panel);
+    EXPECT_NE (withSection, first);
+
+    panel.setSections (sections);
+    paintAt (1.0f);
+    EXPECT_EQ (RackPanelTestAccess::cache (panel), withSection);
+
+    const auto big = paintAt (2.0f);
+    EXPECT_EQ (RackPanelTestAccess::cache (panel).getBounds(), juce::Rectangle<int> (0, 0, 1360, 600));
+    EXPECT_EQ (big.getPixelAt (0, 0).getAlpha(), 255);            // opaque
+}
+
+TEST (RackPanel, TitleArrivingDoubleEncodedDrawsRepaired)
+{
+    RackPanel proper (juce::String::fromUTF8 ("Caf\xc3\xa9"), "SUB", Palette::cream());
+    RackPanel doubled (juce::String::fromUTF8 ("Caf\xc3\x83\xc2\xa9"), "SUB", Palette::cream());
+    proper.setSize (680, 300);
+    doubled.setSize (680, 300);
+
+    const auto a = render (proper), b = render (doubled);
+    int differing = 0;
+
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 680; ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+}

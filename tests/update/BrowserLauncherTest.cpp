@@ -76,6 +76,20 @@ namespace
         EXPECT_EQ (countZombieChildren(), 0);
     }
 
+    TEST (BrowserLauncher, ReturnsWithoutWaitingForTheOpenerAndLeavesNoZombie)
+    {
+        StandInOpener slowOpener (3);
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+
+        EXPECT_TRUE (ksupdate::openInDefaultBrowser ("https://example.com/slow"));
+
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0)
+            << "the caller waited for the opener to finish";
+        EXPECT_EQ (countZombieChildren(), 0);
+        EXPECT_EQ (slowOpener.waitForArguments (10000), juce::StringArray ("1", "https://example.com/slow"));
+        EXPECT_EQ (countZombieChildren(), 0);
+    }
+
     TEST (BrowserLauncher, MissingOpenerReportsFailureAndLeavesNoChild)
     {
         TempFolder emptyFolder;

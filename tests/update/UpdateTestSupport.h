@@ -56,12 +56,16 @@ namespace velmora::test
     {
         static constexpr juce::juce_wchar separator = 0x1e;
 
-        StandInOpener()
+        /** secondsBeforeRecording: how long the stand-in lingers before it records, like
+            an opener that stays until the browser has started. */
+        explicit StandInOpener (int secondsBeforeRecording = 0)
             : record (temp.folder.getChildFile ("opener-args")),
               path ("PATH", temp.folder.getFullPathName() + ":" + juce::String (std::getenv ("PATH")))
         {
             auto script = temp.folder.getChildFile ("xdg-open");
             script.replaceWithText ("#!/bin/sh\n"
+                                    + (secondsBeforeRecording > 0 ? "sleep " + juce::String (secondsBeforeRecording) + "\n" : juce::String())
+                                    +
                                     "out='" + record.getFullPathName() + "'\n"
                                     "{ printf '%s\\036' \"$#\"; for a in \"$@\"; do printf '%s\\036' \"$a\"; done; } > \"$out.part\"\n"
                                     "mv \"$out.part\" \"$out\"\n",

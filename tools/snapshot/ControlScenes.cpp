@@ -1,6 +1,7 @@
 // Scenes of the knob, key switch, lamp and caption widgets, on the panels they live on.
 #include "SnapshotScene.h"
 
+#include "processor/VelmoraProcessor.h"
 #include "ui/RackPanel.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/Theme.h"
@@ -10,35 +11,8 @@
 #include "ui/widgets/AvPushButton.h"
 #include "ui/widgets/AvToggle.h"
 
-#include <cmath>
-
 namespace
 {
-    // Parameters with the plug-in's own value texts, so the scales read as in the product.
-    std::unique_ptr<juce::AudioParameterFloat> percentParameter (const char* id, float value)
-    {
-        auto p = std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { id, 1 }, id, juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f), value,
-            juce::AudioParameterFloatAttributes().withStringFromValueFunction ([] (float v, int)
-            {
-                return juce::String (std::lroundf (v * 100.0f)) + " %";
-            }));
-        return p;
-    }
-
-    std::unique_ptr<juce::AudioParameterFloat> toneParameter (float value)
-    {
-        return std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { "tone", 1 }, "Warm/Bright", juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f), value,
-            juce::AudioParameterFloatAttributes().withStringFromValueFunction ([] (float v, int)
-            {
-                const auto n = std::lroundf (std::abs (v - 0.5f) * 200.0f);
-                if (n == 0)
-                    return juce::String ("FLAT");
-                return juce::String (v < 0.5f ? "WARM " : "BRIGHT ") + juce::String (n) + " %";
-            }));
-    }
-
     /** A rack panel of the given size with one framed section filling its body. */
     struct PanelScene
     {
@@ -59,9 +33,10 @@ namespace
     // Three knobs on the cream panel: at rest, being set (glow and value plate), disabled.
     juce::Image knobs (float scale, const Palette& palette)
     {
-        auto air = percentParameter ("air", 0.3f);
-        auto tone = toneParameter (0.5f);
-        auto wide = percentParameter ("wide", 0.35f);
+        VelmoraProcessor processor;
+        auto* air = processor.parameters.getParameter ("air");
+        auto* tone = processor.parameters.getParameter ("tone");
+        auto* wide = processor.parameters.getParameter ("wide");
 
         PanelScene scene (560, 290, palette, "Remaster");
         AvKnob airKnob (*air, "AIR", {});
@@ -101,7 +76,9 @@ namespace
     // without scale, and the other body styles.
     juce::Image knobVariants (float scale)
     {
-        auto p = percentParameter ("p", 0.62f);
+        VelmoraProcessor processor;
+        auto* p = processor.parameters.getParameter ("air");
+        p->setValueNotifyingHost (0.62f);
         juce::Component canvas;
         canvas.setBounds (0, 0, 620, 170);
 

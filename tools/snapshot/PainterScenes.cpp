@@ -16,6 +16,15 @@ namespace
         return p;
     }
 
+    // A design that raises its sections gives them an opaque plate colour; the presets'
+    // translucent wells let the plate's own drop shadow show through.
+    Palette raisedOpaque (Palette p)
+    {
+        p.well = p.isLight() ? juce::Colour (0xffcbc0aa) : juce::Colour (0xff3a3c41);
+        p.raisedSections = true;
+        return p;
+    }
+
     void face (juce::Graphics& g, const Palette& p, juce::Rectangle<float> area)
     {
         draw::panelFace (g, area, p, 2.0f);
@@ -82,7 +91,7 @@ namespace
 
             knob (60.0f, 64.0f, 6, { "0", "2", "4", "6", "8", "10" }, 0, theme::knobBlue, {}, 0.35f, 1.0f);
             knob (160.0f, 64.0f, 5, { "-6", "-3", "0", "+3", "+6" }, 0, theme::knobAmber, {}, 0.5f, 1.0f);
-            knob (260.0f, 56.0f, 2, juce::StringArray (juce::String::fromUTF8 ("WARM \xe2\x86\x94 BRIGHT")), 2, {}, p.accent, 0.8f, 1.0f);
+            knob (260.0f, 56.0f, 2, { "TRIM" }, 2, {}, p.accent, 0.8f, 1.0f);
             knob (360.0f, 56.0f, 6, { "0", "20", "40", "60", "80", "100" }, 1, {}, {}, 0.6f, 0.45f);
         });
     }
@@ -167,13 +176,16 @@ namespace
     // Section frames: inset wells and raised plates, with and without screws, on both presets.
     juce::Image sections (float scale, const Palette& p)
     {
-        return snapshot::renderDrawing (420, 190, scale, theme::background, [&] (juce::Graphics& g)
+        return snapshot::renderDrawing (420, 280, scale, theme::background, [&] (juce::Graphics& g)
         {
-            face (g, p, { 0.0f, 0.0f, 420.0f, 190.0f });
+            face (g, p, { 0.0f, 0.0f, 420.0f, 280.0f });
             draw::sectionFrame (g, { 12.0f, 12.0f, 190.0f, 76.0f }, p, "Tone", true);
             draw::sectionFrame (g, { 218.0f, 12.0f, 190.0f, 76.0f }, p, "Output", false);
-            draw::sectionFrame (g, { 12.0f, 102.0f, 190.0f, 76.0f }, raised (p), "Stereo", true);
-            draw::sectionFrame (g, { 218.0f, 102.0f, 190.0f, 76.0f }, raised (p), "Meter", false);
+            draw::sectionFrame (g, { 12.0f, 102.0f, 190.0f, 76.0f }, raised (p), "Stereo (preset well)", true);
+            draw::sectionFrame (g, { 218.0f, 102.0f, 190.0f, 76.0f }, raised (p), "Meter (preset well)", false);
+            draw::sectionFrame (g, { 12.0f, 192.0f, 190.0f, 76.0f }, raisedOpaque (p), "Stereo", true);
+            draw::sectionFrame (g, { 218.0f, 192.0f, 190.0f, 20.0f }, p, "Short", false);
+            draw::sectionFrame (g, { 218.0f, 222.0f, 190.0f, 46.0f }, raisedOpaque (p), "Meter", false);
         });
     }
 

@@ -155,6 +155,53 @@ namespace
             }
         });
     }
+
+    /** A label, a combo box enabled and disabled, and a popup menu's background with a
+        section header, an item, a highlighted item with its shortcut and a ticked item. */
+    juce::Image menus (float scale)
+    {
+        AvLookAndFeel lf;
+        juce::Label label ("label", "Oversampling");
+        juce::ComboBox on, off;
+        off.setEnabled (false);
+
+        for (auto* c : std::initializer_list<juce::Component*> { &label, &on, &off })
+            c->setLookAndFeel (&lf);
+
+        auto image = snapshot::renderDrawing (420, 150, scale, Palette::graphite().panelTop, [&] (juce::Graphics& g)
+        {
+            label.setSize (120, 24);
+            on.setSize (120, 24);
+            off.setSize (120, 24);
+
+            {
+                juce::Graphics::ScopedSaveState s (g);
+                g.setOrigin (10, 10);
+                lf.drawLabel (g, label);
+            }
+
+            for (auto [box, y] : { std::pair<juce::ComboBox*, int> { &on, 44 }, { &off, 78 } })
+            {
+                juce::Graphics::ScopedSaveState s (g);
+                g.setOrigin (10, y);
+                lf.drawComboBox (g, 120, 24, false, 0, 0, 120, 24, *box);
+            }
+
+            juce::Graphics::ScopedSaveState s (g);
+            g.setOrigin (170, 10);
+            g.reduceClipRegion (0, 0, 220, 110);   // the menu fills all it is given
+            lf.drawPopupMenuBackground (g, 220, 110);
+            lf.drawPopupMenuSectionHeader (g, { 0, 4, 220, 22 }, "QUALITY");
+            lf.drawPopupMenuItem (g, { 1, 28, 218, 24 }, false, true, false, false, false, "Normal", {}, nullptr, nullptr);
+            lf.drawPopupMenuItem (g, { 1, 52, 218, 24 }, false, true, true, false, false, "High", "Ctrl+H", nullptr, nullptr);
+            lf.drawPopupMenuItem (g, { 1, 76, 218, 24 }, false, true, false, true, false, "Ultra", {}, nullptr, nullptr);
+        });
+
+        for (auto* c : std::initializer_list<juce::Component*> { &label, &on, &off })
+            c->setLookAndFeel (nullptr);
+
+        return image;
+    }
 }
 
 VELMORA_SNAPSHOT_SCENE ("panel/rack-cream", creamPanel)
@@ -166,3 +213,4 @@ VELMORA_SNAPSHOT_SCENE ("panel/led-rows", ledRows)
 VELMORA_SNAPSHOT_SCENE ("panel/tooltip", tooltip)
 VELMORA_SNAPSHOT_SCENE ("panel/corner-resizer", cornerResizer)
 VELMORA_SNAPSHOT_SCENE ("panel/buttons", buttons)
+VELMORA_SNAPSHOT_SCENE ("panel/menus", menus)

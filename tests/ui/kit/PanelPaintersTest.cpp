@@ -6,7 +6,9 @@
 #include "ui/kit/Theme.h"
 #include "ui/kit/PainterImages.h"
 
+#include <clocale>
 #include <functional>
+#include <string>
 
 using painter_test::render;
 using painter_test::identical;
@@ -240,8 +242,25 @@ TEST (SectionFrame, TitleIsUpperCase)
         });
     };
 
+    // "a–b" whose UTF-8 bytes were read as Latin-1: the repair must come before upper-casing,
+    // which would turn the stand-in â into Â and leave the text unrepairable. Upper-casing
+    // follows the C library's locale, so take the UTF-8 one a host may have set.
+    struct ScopedCtype
+    {
+        ScopedCtype() : previous (std::setlocale (LC_CTYPE, nullptr)) { std::setlocale (LC_CTYPE, "C.UTF-8"); }
+        ~ScopedCtype() { std::setlocale (LC_CTYPE, previous.c_str()); }
+        std::string previous;
+    } ctype;
+
+    const juce::juce_wchar doubleEncoded[] = { 'a', 0xe2, 0x80, 0x93, 'b', 0 };
+    const auto mojibake = juce::String (juce::CharPointer_UTF32 (doubleEncoded));
+    const auto repaired = juce::String::fromUTF8 ("A\xe2\x80\x93" "B");
+
     for (bool raised : { false, true })
+    {
         EXPECT_TRUE (identical (frame ("Tone", raised), frame ("TONE", raised))) << "raised " << raised;
+        EXPECT_TRUE (identical (frame (mojibake, raised), frame (repaired, raised))) << "raised " << raised;
+    }
 }
 
 // The plate is as wide as its text plus 14, but never wider than maxWidth, and centred.
@@ -279,6 +298,39 @@ TEST (ValuePlate, WidthIsCappedAndCentred)
         EXPECT_LT (luminance (image.getPixelAt (100, 12)), 100) << c.text;
         EXPECT_LT (luminance (image.getPixelAt (100, 27)), 100) << c.text;
         EXPECT_GT (luminance (image.getPixelAt (100, 10)), 150) << c.text;
+    }
+}
+
+// Slots 14 px in from each end; the left ear's screws sit 2 px above their slot centres,
+// the right ear's 2 px below; an empty legend still gets both.
+TEST (RackEar, ScrewsSitInTheirSlots)
+{
+    const auto palette = Palette::graphite();
+
+    for (bool isLeft : { true, false })
+    {
+        const auto image = render (30, 300, [&] (juce::Graphics& g)
+        {
+            draw::rackEar (g, { 0.0f, 0.0f, 30.0f, 300.0f }, palette, isLeft, {}, true);
+        });
+
+        // Slot height min (0.12 × 300, 22) = 22: slot centres at 25 and 275.
+        for (float slotCentre : { 25.0f, 275.0f })
+        {
+            double sum = 0.0, weight = 0.0;
+
+            for (int y = (int) slotCentre - 15; y < (int) slotCentre + 15; ++y)
+                for (int x = 5; x < 25; ++x)
+                    if (luminance (image.getPixelAt (x, y)) > 120)
+                    {
+                        sum += y + 0.5;
+                        weight += 1.0;
+                    }
+
+            ASSERT_GT (weight, 20.0) << "no screw head near " << slotCentre;
+            EXPECT_NEAR (sum / weight, slotCentre + (isLeft ? -2.0 : 2.0), 0.75)
+                << (isLeft ? "left" : "right") << " ear, slot at " << slotCentre;
+        }
     }
 }
 

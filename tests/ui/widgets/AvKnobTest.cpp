@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/VelmoraProcessor.h"
 #include "ui/widgets/AvKnob.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -288,6 +289,37 @@ TEST (AvKnob, ScaleLabelsSampleTheTravelEvenly)
     EXPECT_EQ (formatted.makeScaleLabels().joinIntoString (","), "0k,2k,4k,6k,8k,10k");
 }
 
+TEST (AvKnob, ThePluginsKnobsLabelTheirScalesAndReturnToTheirDefaults)
+{
+    VelmoraProcessor processor;
+
+    struct Case { const char* id; const char* labels; float defaultValue; const char* defaultText; };
+
+    const Case cases[] = {
+        { "air",  "0,20,40,60,80,100",    0.3f,  "30 %" },
+        { "tone", "100,60,20,20,60,100",  0.5f,  "FLAT" },   // no label on the flat middle
+        { "wide", "0,20,40,60,80,100",    0.35f, "35 %" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+
+        auto& parameter = *processor.parameters.getParameter (c.id);
+        parameter.setValueNotifyingHost (0.97f);
+
+        AvKnob knob (parameter, c.id, {});
+        knob.setKnobSize (76);
+        EXPECT_EQ (knob.makeScaleLabels().joinIntoString (","), c.labels);
+
+        auto& slider = sliderOf (knob);
+        slider.mouseDoubleClick (mouseEventAt (slider, { 10.0f, 10.0f }, 2));
+
+        EXPECT_NEAR (parameter.getValue(), c.defaultValue, 1.0e-6);
+        EXPECT_EQ (knob.getValueText(), c.defaultText);
+    }
+}
+
 //==============================================================================
 TEST (AvKnob, ValueTextIsTheParameterTextWithTheSuffixOnlyWhenMissing)
 {
@@ -315,4 +347,119 @@ TEST (AvKnob, ValueTextIsTheParameterTextWithTheSuffixOnlyWhenMissing)
 
     knob.valueToText = [] (float v) { return "at " + juce::String (v, 2); };
     EXPECT_EQ (knob.getValueText(), "at 0.42");
+}
+
+//==============================================================================
+TEST (AvKnob, DrawsItsPointerAtTheDisplayedValue)
+{
+    // The default look's pointer is a white line from 0.78 r to 0.99 r on a black body;
+    // 0 points down-left, 0.5 straight up, 1 down-right.
+    auto parameter = makePercentParameter();
+    AvKnob knob (*parameter, "AIR", {});
+    knob.setKnobSize (60);
+
+    const float values[] = { 0.0f, 0.5f, 1.0f };
+    const float pi = juce::MathConstants<float>::pi;
+
+    for (auto value : values)
+    {
+        SCOPED_TRACE (value);
+
+        parameter->setValueNotifyingHost (value);
+
+        for (int tick = 0; tick < 40; ++tick)
+            knob.timerCallback();
+
+        const auto image = velmora::test::renderAlone (knob);
+        const auto centre = knob.getKnobCentre();
+
+        for (auto probe : values)
+        {
+            const auto angle = 1.25f * pi + 1.5f * pi * probe;
+            const auto point = centre + juce::Point<float> (std::sin (angle), -std::cos (angle)) * (0.89f * 30.0f);
+            const auto brightness = image.getPixelAt ((int) point.x, (int) point.y).getBrightness();
+
+            if (probe == value)
+                EXPECT_GT (brightness, 0.7f) << "no pointer at " << probe;
+            else
+                EXPECT_LT (brightness, 0.4f) << "pointer at " << probe;
+        }
+    }
+}
+
+TEST (AvKnob, LetsGoOfTheParameterWhenDestroyed)
+{
+    auto parameter = makePercentParameter();
+
+    {
+        AvKnob knob (*parameter, "AIR", {});
+        sliderOf (knob).onDragStart();   // timer running when it goes
+    }
+
+    parameter->setValueNotifyingHost (0.9f);   // reaches no dangling listener
+    EXPECT_NEAR (parameter->get(), 0.9f, 1.0e-6);
+}
+
+//==============================================================================
+TEST (AvKnob, HoverGlowsAndShowsThePlateOnlyWhileTheMouseIsOverTheBody)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    auto parameter = makePercentParameter();
+    AvKnob knob (*parameter, "AIR", {});
+    knob.addToDesktop (0);
+    knob.setVisible (true);
+    auto* peer = knob.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // isMouseOver asks the system where the pointer is, so the pointer really moves too.
+    auto moveTo = [peer, &knob] (juce::Point<float> p)
+    {
+        static juce::int64 time = 1000;
+        juce::Desktop::setMousePosition (knob.localPointToGlobal (p).roundToInt());
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, {},
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time += 20);
+    };
+
+    // The plate: the accent-coloured read-out just above the body.
+    auto plateShows = [&knob]
+    {
+        const auto image = velmora::test::renderAlone (knob);
+        const auto c = knob.getKnobCentre();
+        int orange = 0;
+
+        for (int y = (int) (c.y - 30.0f - 16.0f); y < (int) (c.y - 30.0f + 4.0f); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getRed() > 200 && image.getPixelAt (x, y).getBlue() < 80)
+                    ++orange;
+
+        return orange > 10;
+    };
+
+    knob.timerCallback();
+    moveTo (knob.getKnobCentre());   // onto the body
+    ASSERT_TRUE (knob.getChildComponent (0)->isMouseOver (false));
+    EXPECT_TRUE (knob.isTimerRunning());
+
+    const bool plateAfterTick[] = { false, false, false, true };
+
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        knob.timerCallback();
+        EXPECT_EQ (plateShows(), plateAfterTick[tick]) << "tick " << tick + 1;
+    }
+
+    moveTo ({ 2.0f, 2.0f });          // onto the caption, off the body
+    EXPECT_FALSE (plateShows());     // gone at once, while the glow only starts to fade
+    EXPECT_GT (knob.getGlow(), 0.6f);
+
+    for (int tick = 0; tick < 40 && knob.isTimerRunning(); ++tick)
+        knob.timerCallback();
+
+    EXPECT_EQ (knob.getGlow(), 0.0f);
+    EXPECT_FALSE (knob.isTimerRunning());
+
+    knob.removeFromDesktop();
 }

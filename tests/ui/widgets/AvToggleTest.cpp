@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/VelmoraProcessor.h"
 #include "ui/widgets/AvPushButton.h"
 #include "ui/widgets/AvToggle.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -46,20 +47,23 @@ TEST (AvToggle, AClickSendsOneCompleteGestureAndNothingElseDoes)
         { "click while disabled",    "du",   false, "",       true },
     };
 
+    VelmoraProcessor processor;
+    auto& parameter = *processor.parameters.getParameter ("in");
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
 
-        auto parameter = makeSwitchParameter (true);
-        AvToggle toggle (*parameter, "IN", "OFF");
+        parameter.setValueNotifyingHost (1.0f);
+        AvToggle toggle (parameter, "IN", "OFF");
         toggle.setBounds (0, 0, 54, 26);
         toggle.setEnabled (c.enabled);
 
-        ParameterLog log (*parameter);
+        ParameterLog log (parameter);
         play (toggle, c.script);
 
         EXPECT_EQ (log.log, c.gestures);
-        EXPECT_EQ (parameter->get(), c.endsOn);
+        EXPECT_EQ (parameter.getValue() >= 0.5f, c.endsOn);
     }
 }
 

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include "update/SafeJson.h"
+#include "update/UpdateFeed.h"
+#include "update/support/UpdateSandbox.h"
+
+#include <functional>
+
+using namespace ksupdate;
+using velmora::test::updatecore::ScopedVariable;
+
+namespace
+{
+    juce::var feedWithEntry (const juce::String& entryJson)
+    {
+        return juce::JSON::parse (R"({ "schema": 1, "products": { "arvelle/velmora": )" + entryJson + " } }");
+    }
+
+    ReleaseInfo releaseFromEntry (const juce::String& entryJson)
+    {
+        return parseRelease (feedWithEntry (entryJson), "arvelle/velmora", "win");
+    }
+}
+
+TEST (UpdateFeed, AllowsSecureAddressesAndLoopbackWithPortOrPath)
+{
+    const struct { const char* address; bool allowed; bool local; } cases[] = {
+        { "https://updates.kestrin.audio/x.exe",  true,  false },
+        { "HTTPS://EXAMPLE.COM/",                 true,  false },
+        { "https://",                             true,  false },
+        { "http://127.0.0.1:8080/feed",           true,  true },
+        { "http://127.0.0.1/feed",                true,  true },
+        { "http://localhost:9/",                  true,  true },
+        { "HTTP://LOCALHOST/feed",                true,  true },
+        { "http://127.0.0.1",                     false, false },   // bare host: no port, no path
+        { "http://localhost",                     false, false },
+        { "http://localhost.evil.com/",           false, false },
+        { "http://127.0.0.1.evil.com/",           false, false },
+        { "http://127.0.0.2:80/",                 false, false },
+        { "http://example.com/",                  false, false },
+        { " https://example.com/",                false, false },   // not trimmed here
+        { "ftp://example.com/",                   false, false },
+        { "file:///etc/passwd",                   false, false },
+        { "javascript:alert(1)",                  false, false },
+        { "/downloads/x.exe",                     false, false },
+        { "",                                     false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (isAllowedUrl (c.address), c.allowed) << c.address;
+        EXPECT_EQ (isLocalUrl (c.address), c.local) << c.address;
+    }
+}
+
+TEST (UpdateFeed, CompletesServerPathsWithTheServerOrigin)
+{
+    EXPECT_EQ (getServerOrigin(), "https://updates.kestrin.audio");
+    EXPECT_EQ (resolveServerUrl ("/notes/1.3"), "https://updates.kestrin.audio/notes/1.3");
+    EXPECT_EQ (resolveServerUrl ("//evil.com/x"), "https://updates.kestrin.audio//evil.com/x");
+    EXPECT_EQ (resolveServerUrl ("notes/1.3"), "notes/1.3");
+    EXPECT_EQ (resolveServerUrl (" /x"), " /x");
+    EXPECT_EQ (resolveServerUrl (""), "");
+    EXPECT_EQ (getPlatformKey(), "win");
+}
+
+TEST (UpdateFeed, FeedAddressComesFromTheEnvironmentOnlyWhenAllowed)
+{
+    const juce::String fallback ("https://updates.kestrin.audio/updates.json");
+
+    const struct { const char* value; juce::String expected; } cases[] = {
+        { nullptr,                                 fallback },
+        { "",                                      fallback },
+        { "   ",                                   fallback },
+        { "  http://127.0.0.1:8123/u.json \t",     "http://127.0.0.1:8123/u.json" },
+        { "https://mirror.example/updates.json",   "https://mirror.example/updates.json" },
+        { "http://example.com/updates.json",       fallback },   // plain text off the loopback host
+        { "http://127.0.0.1",                      fallback },
+        { "file:///tmp/updates.json",              fallback },
+    };
+
+    for (const auto& c : cases)
+    {
+        ScopedVariable variable ("KESTRIN_UPDATE_FEED", c.value);
+        EXPECT_EQ (getFeedUrl(), c.expected) << (c.value != nullptr ? c.value : "(unset)");
+    }
+}
+
+TEST (UpdateFeed, ValidatesSchemaAndProducts)
+{
+    const struct { const char* json; bool valid; } cases[] = {
+        { R"({ "schema": 1, "products": {} })",                   true },
+        { R"({ "schema": "1", "products": {} })",                 true },
+        { R"({ "schema": 1.0, "products": {} })",                 true },
+        { R"({ "schema": 2, "products": {} })",                   false },
+        { R"({ "products": {} })",                                false },
+        { R"({ "schema": null, "products": {} })",                false },
+        { R"({ "schema": 1 })",                                   false },
+        { R"({ "schema": 1, "products": [] })",                   false },
+        { R"({ "schema": 1, "products": "x" })",                  false },
+        { R"({ "schema": 1, "products": null })",                 false },
+        { R"({ "schema": [1], "products": {} })",                 false },
+        { R"({ "schema": {}, "products": {} })",                  false },
+        { R"({ "schema": 4294967297, "products": {} })",          false },   // no wrap-around to 1
+        { R"({ "schema": 1e999, "products": {} })",               false },
+        { R"({ "schema": -1e999, "products": {} })",              false },
+        { R"({ "Schema": 1, "Products": {} })",                   false },   // keys are case-sensitive
+        { R"([ { "schema": 1, "products": {} } ])",               false },
+        { "not json",                                             false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isValidFeed (juce::JSON::parse (c.json)), c.valid) << c.json;
+
+    EXPECT_FALSE (isValidFeed ({}));
+    EXPECT_FALSE (isValidFeed ("text"));
+    EXPECT_FALSE (isValidFeed (1));
+}
+
+TEST (UpdateFeed, ReadsEveryFieldOfAFullRelease)
+{
+    const auto release = releaseFromEntry (R"({
+        "name": "Velmora", "page": "/velmora", "date": " 2026-12-01 ", "critical": true,
+        "notes": [ "  Air is smoother. ", "", "   ", 42, "Fixed clip lamp." ],
+        "win": { "version": "  1.3.0 ", "url": " /dl/Velmora-1.3.0.exe ",
+                 "sha256": " ABCDEF0123 ", "size": 12345678901 },
+        "mac": { "version": "9.9.9", "url": "https://x/" },
+        "unknown": { "deep": [1, 2, 3] } })");
+
+    ASSERT_TRUE (release.isValid());
+    EXPECT_EQ (release.productKey, "arvelle/velmora");
+    EXPECT_EQ (release.name, "Velmora");
+    EXPECT_EQ (release.version, "1.3.0");
+    EXPECT_EQ (release.url, "https://updates.kestrin.audio/dl/Velmora-1.3.0.exe");
+    EXPECT_EQ (release.page, "https://updates.kestrin.audio/velmora");
+    EXPECT_EQ (release.sha256, "abcdef0123");
+    EXPECT_EQ (release.date, " 2026-12-01 ");   // free-form, untrimmed
+    EXPECT_EQ (release.size, 12345678901LL);
+    EXPECT_EQ (release.notes, juce::StringArray ({ "Air is smoother.", "42", "Fixed clip lamp." }));
+    EXPECT_TRUE (release.critical);
+
+    EXPECT_FALSE (ReleaseInfo().isValid());
+}
+
+TEST (UpdateFeed, ReleaseRulesForVersionsAddressesNamesAndNotes)
+{
+    using Check = std::function<void (const ReleaseInfo&)>;
+    const Check none = [] (const ReleaseInfo&) {};
+
+    const struct { const char* entry; bool valid; Check check; } cases[] = {
+        // versions
+        { R"({ "win": { "version": "0", "url": "https://x/" } })",      false, none },
+        { R"({ "win": { "version": "0.0", "url": "https://x/" } })",    false, none },
+        { R"({ "win": { "version": "", "url": "https://x/" } })",       false, none },
+        { R"({ "win": { "url": "https://x/" } })",                      false, none },
+        { R"({ "win": { "version": "beta", "url": "https://x/" } })",   false, none },
+        { R"({ "win": { "version": "0.0.1", "url": "https://x/" } })",  true,  none },
+        { R"({ "win": { "version": 2, "url": "https://x/" } })",        true,
+          [] (const ReleaseInfo& r) { EXPECT_EQ (r.version, "2"); } },
+        // download addresses
+        { R"({ "win": { "version": "1.3", "url": "HTTPS://X/" } })",                 true,  none },
+        { R"({ "win": { "version": "1.3", "url": "http://localhost:8080/x" } })",    true,  none },
+        { R"({ "win": { "version": "1.3", "url": "http://127.0.0.1/x" } })",         true,  none },
+        { R"({ "win": { "version": "1.3", "url": "http://127.0.0.1" } })",           false, none },
+        { R"({ "win": { "version": "1.3", "url": "http://example.com/x" } })",       false, none },
+        { R"({ "win": { "version": "1.3", "url": "x.exe" } })",                      false, none },
+        { R"({ "win": { "version": "1.3" } })",                                      false, none },
+        { R"({ "win": { "version": "1.3", "url": " \t https://x/a \n" } })",         true,
+          [] (const ReleaseInfo& r) { EXPECT_EQ (r.url, "https://x/a"); } },
+        { R"j({ "win": { "version": "1.3", "url": "$(touch /tmp/x)" } })j",          false, none },
+        // pages: emptied unless allowed, the release stays valid
+        { R"({ "page": " https://x/p", "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_EQ (r.page, ""); } },
+        { R"({ "page": "http://example.com/p", "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_EQ (r.page, ""); } },
+        { R"({ "page": "https://x/p", "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_EQ (r.page, "https://x/p"); } },
+        // names
+        { R"({ "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_EQ (r.name, "arvelle/velmora"); } },
+        { R"({ "name": "", "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_EQ (r.name, ""); } },
+        { R"({ "name": null, "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_EQ (r.name, ""); } },
+        // notes
+        { R"({ "notes": "not an array", "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_TRUE (r.notes.isEmpty()); } },
+        { R"({ "notes": [ 1.5, true, null, " a ", {}, [ "b" ], "" ], "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_EQ (r.notes, juce::StringArray ({ "1.5", "1", "a" })); } },
+        // critical
+        { R"({ "critical": "true", "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_TRUE (r.critical); } },
+        { R"({ "critical": 0, "win": { "version": "1.3", "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) { EXPECT_FALSE (r.critical); } },
+        // entries of the wrong shape
+        { R"({ "win": [ { "version": "1.3", "url": "https://x/" } ] })",  false, none },
+        { R"({ "win": "1.3" })",                                           false, none },
+        { R"({ "Win": { "version": "1.3", "url": "https://x/" } })",      false, none },
+        { R"([ { "win": { "version": "1.3", "url": "https://x/" } } ])",  false, none },
+        { R"("arvelle")",                                                  false, none },
+        { R"(null)",                                                       false, none },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.entry);
+        const auto release = releaseFromEntry (c.entry);
+        EXPECT_EQ (release.isValid(), c.valid);
+
+        if (c.valid)
+            c.check (release);
+        else
+            EXPECT_EQ (release.productKey, "");   // the empty record, nothing half-filled
+    }
+}
+
+TEST (UpdateFeed, NoReleaseForOtherProductsPlatformsOrFeeds)
+{
+    const auto feed = juce::JSON::parse (velmora::test::updatecore::feedText ("1.3.0"));
+
+    EXPECT_TRUE (parseRelease (feed, "arvelle/velmora", "win").isValid());
+    EXPECT_FALSE (parseRelease (feed, "Arvelle/Velmora", "win").isValid());   // case-sensitive
+    EXPECT_FALSE (parseRelease (feed, "arvelle/other", "win").isValid());
+    EXPECT_FALSE (parseRelease (feed, "", "win").isValid());
+    EXPECT_FALSE (parseRelease (feed, "arvelle/velmora", "mac").isValid());
+    EXPECT_FALSE (parseRelease (feed, "arvelle/velmora", "").isValid());
+    EXPECT_FALSE (parseRelease (juce::JSON::parse (R"({ "schema": 2, "products": {} })"), "arvelle/velmora", "win").isValid());
+    EXPECT_FALSE (parseRelease ({}, "arvelle/velmora", "win").isValid());
+}
+
+TEST (UpdateFeed, HostileValuesNeverBreakTheReader)
+{
+    // Every field of the wrong JSON type, huge numbers, odd texts: the reader must come
+    // back with a record (valid or empty) and never show an internal address.
+    const char* const values[] = { "null", "true", "false", "0", "-1", "1e999", "-1e999", "1e308",
+                                   "99999999999999999999999999", "-9223372036854775808", "\"\"",
+                                   "\"\\u0000\"", "\"\\ud800\"", "[]", "{}", "[[[[[]]]]]",
+                                   "{\"a\":{\"b\":{}}}", "\"1.3\"", "\"https://x/\"" };
+    const char* const entryKeys[] = { "name", "page", "date", "critical", "notes" };
+    const char* const platformKeys[] = { "version", "url", "sha256", "size" };
+
+    auto check = [] (const juce::String& entry)
+    {
+        SCOPED_TRACE (entry.toStdString());
+        const auto release = releaseFromEntry (entry);
+
+        for (const auto& text : { release.name, release.version, release.url, release.page, release.date, release.sha256 })
+            EXPECT_FALSE (text.contains ("Object 0x") || text.contains ("[Array]"));
+
+        for (const auto& note : release.notes)
+            EXPECT_FALSE (note.contains ("Object 0x") || note.contains ("[Array]"));
+    };
+
+    for (auto* value : values)
+    {
+        for (auto* key : entryKeys)
+            check (juce::String (R"({ "win": { "version": "1.3", "url": "https://x/" }, ")") + key + "\": " + value + " }");
+
+        for (auto* key : platformKeys)
+            check (juce::String (R"({ "win": { "version": "1.3", "url": "https://x/", ")") + key + "\": " + value + " } }");
+
+        check (juce::String (R"({ "win": )") + value + " }");
+        check (value);
+    }
+
+    const auto huge = releaseFromEntry (R"({ "win": { "version": "1.3", "url": "https://x/", "size": 1e300 } })");
+    EXPECT_EQ (huge.size, std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ (releaseFromEntry (R"({ "win": { "version": "1.3", "url": "https://x/", "size": -1e300 } })").size,
+               std::numeric_limits<juce::int64>::min());
+}
+
+TEST (UpdateFeed, JsonTextRefusesNestingBeyondTheLimit)
+{
+    auto nested = [] (int depth, const juce::String& inner = {})
+    {
+        return juce::String::repeatedString ("[", depth) + inner + juce::String::repeatedString ("]", depth);
+    };
+
+    EXPECT_TRUE (parseJsonText (nested (maxJsonNesting)).isArray());
+    EXPECT_TRUE (parseJsonText (nested (maxJsonNesting + 1)).isVoid());
+    EXPECT_TRUE (parseJsonText (nested (maxJsonNesting - 1)).isArray());
+    EXPECT_TRUE (parseJsonText (nested (maxJsonNesting, "[]")).isVoid());
+
+    // Brackets inside strings (either quote, escaped quotes too) do not count.
+    const auto brackets = juce::String::repeatedString ("[{", 500);
+    EXPECT_TRUE (parseJsonText ("{ \"a\": \"" + brackets + "\\\"" + brackets + "\" }").isObject());
+    EXPECT_TRUE (parseJsonText ("{ \"a\": '" + brackets + "' }").isObject());
+
+    // A megabyte of openers, unclosed or closed, is refused without recursing.
+    EXPECT_TRUE (parseJsonText (juce::String::repeatedString ("[", 1 << 20)).isVoid());
+    EXPECT_TRUE (parseJsonText (nested (1 << 19)).isVoid());
+    EXPECT_TRUE (parseJsonText (juce::String::repeatedString ("{\"a\":", 1 << 18)).isVoid());
+}

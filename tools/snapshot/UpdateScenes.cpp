@@ -1,0 +1,104 @@
+// Scenes of the update badge and its details panel, in the default look and in the
+// look the editor gives them.
+#include "SnapshotScene.h"
+
+#include "ui/kit/Fonts.h"
+#include "ui/kit/Theme.h"
+#include "update/DetailsPanel.h"
+#include "update/UpdatePill.h"
+
+namespace
+{
+    using Style = ksupdate::UpdatePill::Style;
+
+    Style editorStyle()
+    {
+        Style s;
+        s.pillColour = theme::accent;
+        s.pillTextColour = juce::Colours::white;
+        s.cardColour = theme::background;
+        s.textColour = theme::text;
+        s.dimTextColour = theme::caption;
+        s.accentColour = theme::accent;
+        s.font = fonts::oswald (11.0f);
+        s.cornerSize = 3.0f;
+        return s;
+    }
+
+    ksupdate::ReleaseInfo release (int numNotes, bool critical, bool withDate = true)
+    {
+        const char* lines[] = {
+            "Lower CPU load of the air band at 96 kHz",
+            "The clip lamp now holds for 300 ms",
+            "Fixed a click when switching IN while audio plays",
+            "Widener keeps mono bass below 120 Hz",
+            "Host automation of TONE is smoother",
+            "Faster loading of large projects",
+            "Seventh note that does not fit",
+            "Eighth note that does not fit",
+        };
+
+        ksupdate::ReleaseInfo r;
+        r.productKey = "arvelle/velmora";
+        r.name = "Velmora";
+        r.version = "1.3.0";
+        r.url = "https://downloads.example.com/velmora-1.3.0.exe";
+        r.date = withDate ? "2026-11-30" : "";
+        r.critical = critical;
+
+        for (int i = 0; i < numNotes; ++i)
+            r.notes.add (lines[i]);
+
+        return r;
+    }
+
+    /** A stand-in for the plug-in window: a plain rack-coloured face with a header line,
+        so that the dimmed backdrop has something to dim. */
+    struct HostWindow : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0xffd9d2c3));
+            g.setColour (juce::Colour (0xff2b2723));
+            g.fillRect (0, 0, getWidth(), 52);
+            g.setColour (juce::Colour (0xff8a8378));
+
+            for (int x = 40; x < getWidth() - 40; x += 120)
+                g.fillEllipse ((float) x, 120.0f, 70.0f, 70.0f);
+        }
+    };
+
+    juce::Image panelScene (float scale, const ksupdate::ReleaseInfo& r, const Style& style, int w = 680, int h = 300)
+    {
+        HostWindow host;
+        host.setSize (w, h);
+        auto panel = ksupdate::detail::showDetailsPanel (host, r, "1.2.0", style, {}, {});
+        return snapshot::renderComponent (host, scale);
+    }
+
+    juce::Image badgeScene (float scale, const Style& style)
+    {
+        // Normal and hovered, side by side, on the header's dark face, each 20 px high and
+        // as wide as the editor makes it.
+        return snapshot::renderDrawing (240, 36, scale, juce::Colour (0xff2b2723), [&style] (juce::Graphics& g)
+        {
+            const int width = 92;
+
+            for (int i = 0; i < 2; ++i)
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.setOrigin (20 + i * (width + 24), 8);
+                ksupdate::UpdatePill::paintBadge (g, width, 20, style, "1.3.0", i == 1);
+            }
+        });
+    }
+}
+
+VELMORA_SNAPSHOT_SCENE ("update/badge-default", [] (float s) { return badgeScene (s, Style()); })
+VELMORA_SNAPSHOT_SCENE ("update/badge-editor", [] (float s) { return badgeScene (s, editorStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-three-notes", [] (float s) { return panelScene (s, release (3, false), editorStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-critical", [] (float s) { return panelScene (s, release (3, true), editorStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-eight-notes", [] (float s) { return panelScene (s, release (8, false), editorStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-no-date-no-notes", [] (float s) { return panelScene (s, release (0, false, false), editorStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-default-style", [] (float s) { return panelScene (s, release (3, false), Style()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-small-host", [] (float s) { return panelScene (s, release (3, false), editorStyle(), 320, 140); })
