@@ -85,6 +85,7 @@ void RemasterEngine::process (float* left, float* right, int numSamples) noexcep
 
         filterState[0][0] = lp;
         filterState[0][1] = hs;
+        clearNonFiniteStates();
         return;
     }
 
@@ -97,6 +98,19 @@ void RemasterEngine::process (float* left, float* right, int numSamples) noexcep
         processStereo<StereoMode::ringOnly> (left, right, numSamples, 1.0f - aLow, highGain, lowGain, 1.0f - aAir, airGain);
     else
         processStereo<StereoMode::widen> (left, right, numSamples, 1.0f - aLow, highGain, lowGain, 1.0f - aAir, airGain);
+
+    clearNonFiniteStates();
+}
+
+// Finite samples beyond about 1e38 can still overflow the filter arithmetic; a state
+// left infinite or NaN that way is dropped at the end of the block instead of
+// spoiling everything after it.
+void RemasterEngine::clearNonFiniteStates() noexcept
+{
+    for (auto& channel : filterState)
+        for (auto& state : channel)
+            if (! (std::abs (state) <= FLT_MAX))
+                state = 0.0f;
 }
 
 namespace

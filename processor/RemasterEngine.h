@@ -62,6 +62,8 @@ public:
 private:
     enum class StereoMode { noRing, ringOnly, widen };
 
+    void clearNonFiniteStates() noexcept;
+
     template <StereoMode mode>
     void processStereo (float* left, float* right, int numSamples,
                         float cLow, float highGain, float lowGain, float cAir, float airGain) noexcept;

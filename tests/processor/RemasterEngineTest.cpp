@@ -335,6 +335,38 @@ TEST (RemasterEngine, NonFiniteSamplesAreProcessedAsSilence)
     }
 }
 
+// Finite but absurd input (around 1e38, some 760 dB over full scale) overflows the
+// filter arithmetic itself. The plain chain would then stay NaN for good; here the
+// damage ends with the block in which the filters come back into range.
+TEST (RemasterEngine, OverflowDoesNotStick)
+{
+    for (bool mono : { false, true })
+    {
+        auto engine = preparedEngine (48000.0, 1.0f, 1.0f, 1.0f);
+        std::vector<float> l (64, 3.0e38f), r (64, -3.0e38f);
+        engine.process (l.data(), mono ? nullptr : r.data(), 64);
+
+        std::vector<float> quiet (2000), quietRight (2000);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            std::fill (quiet.begin(), quiet.end(), 0.0f);
+            std::fill (quietRight.begin(), quietRight.end(), 0.0f);
+            engine.process (quiet.data(), mono ? nullptr : quietRight.data(), 2000);
+
+            for (auto& channel : engine.filterState)
+                EXPECT_TRUE (std::isfinite (channel[0]) && std::isfinite (channel[1]));
+        }
+
+        // The third block of silence is silence again (up to the filters' last denormal decay).
+        for (size_t i = 0; i < quiet.size(); ++i)
+        {
+            ASSERT_LT (std::abs (quiet[i]), 1.0e-30f) << (mono ? "mono " : "stereo ") << i;
+            ASSERT_LT (std::abs (quietRight[i]), 1.0e-30f) << i;
+        }
+    }
+}
+
 // A value type: a copy carries its own ring and continues independently.
 TEST (RemasterEngine, CopiesAreIndependent)
 {
