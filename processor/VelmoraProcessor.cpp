@@ -1,5 +1,7 @@
 #include "processor/VelmoraProcessor.h"
 
+#include "ui/VelmoraEditor.h"
+
 namespace
 {
     /** A float parameter's raw value limited to 0..1. A value that is not a number
@@ -35,12 +37,12 @@ void VelmoraProcessor::reset()                           { engine.reset(); }
 
 juce::AudioProcessorEditor* VelmoraProcessor::createEditor()
 {
-    return nullptr;
+    return new VelmoraEditor (*this);
 }
 
 bool VelmoraProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 int VelmoraProcessor::getNumPrograms()                                   { return 1; }

@@ -4,6 +4,7 @@
  #include <cerrno>
  #include <string>
  #include <vector>
+ #include <sys/stat.h>
  #include <sys/types.h>
  #include <sys/wait.h>
  #include <unistd.h>
@@ -43,7 +44,10 @@ namespace ksupdate
 
                 auto candidate = folder + "/" + name;
 
-                if (::access (candidate.c_str(), X_OK) == 0)
+                struct stat info {};
+
+                if (::stat (candidate.c_str(), &info) == 0 && S_ISREG (info.st_mode)
+                    && ::access (candidate.c_str(), X_OK) == 0)
                     return candidate;
 
                 start = end + 1;

@@ -54,7 +54,7 @@ TEST (HostView, Identity)
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getName(), juce::String ("Velmora"));
     EXPECT_FALSE (plugin->acceptsMidi());
-    EXPECT_FALSE (plugin->hasEditor());
+    EXPECT_TRUE (plugin->hasEditor());
     EXPECT_NEAR (plugin->getTailLengthSeconds(), 0.015, 1.0e-3);
 }
 

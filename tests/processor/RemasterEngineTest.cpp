@@ -302,13 +302,22 @@ TEST (RemasterEngine, NonFiniteSamplesAreProcessedAsSilence)
             }
 
             auto twinL = l, twinR = r;
-            l[100] = value;
-            twinL[100] = 0.0f;
-            r[1500] = value;
-            twinR[1500] = 0.0f;
 
-            engine.process (l.data(), mono ? nullptr : r.data(), 1000);
-            engine.process (l.data() + 1000, mono ? nullptr : r.data() + 1000, 1000);
+            // First and last samples of blocks and of the engine's internal stretches, and a tail sample.
+            for (size_t i : { size_t { 0 }, size_t { 255 }, size_t { 1002 } })
+            {
+                l[i] = value;
+                twinL[i] = 0.0f;
+            }
+
+            for (size_t i : { size_t { 256 }, size_t { 1999 } })
+            {
+                r[i] = value;
+                twinR[i] = 0.0f;
+            }
+
+            engine.process (l.data(), mono ? nullptr : r.data(), 1003);
+            engine.process (l.data() + 1003, mono ? nullptr : r.data() + 1003, 997);
             twin.process (twinL.data(), mono ? nullptr : twinR.data(), 2000);
 
             EXPECT_EQ (l, twinL) << value << (mono ? " mono" : " stereo");

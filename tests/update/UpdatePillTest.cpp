@@ -440,9 +440,10 @@ namespace
         FeedServer server (feedText ("1.3.0"));
         UpdateEnvironment env (server.getPort());   // no feed.json: a check is due at once
 
+        // The first badge starts the check and knows no feed yet. (The second may already
+        // adopt the feed from feed.json if the fetch thread is quick enough to write it.)
         EditorWithBadge first, second;
         EXPECT_FALSE (first.badge.isVisible());
-        EXPECT_FALSE (second.badge.isVisible());
 
         {
             // Both badges and this caller hold the one service.

@@ -1,7 +1,22 @@
 #include "SnapshotScene.h"
 
+namespace juce
+{
+    // JUCE's single-step dispatcher, defined in juce_events.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace snapshot
 {
+    void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
     std::map<juce::String, SceneFunction>& scenes()
     {
         static std::map<juce::String, SceneFunction> all;

@@ -27,6 +27,10 @@ namespace snapshot
     juce::Image renderComponent (juce::Component& component, float scale,
                                  juce::Colour background = juce::Colour (0xff202020));
 
+    /** Runs the message loop for a while, so that timers and animations advance
+        before a render. */
+    void pumpMessages (int milliseconds);
+
     /** Renders a drawing function into a logical width × height canvas at a pixel scale. */
     juce::Image renderDrawing (int width, int height, float scale, juce::Colour background,
                                const std::function<void (juce::Graphics&)>& draw);

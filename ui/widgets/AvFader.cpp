@@ -53,6 +53,7 @@ AvFader::AvFader (juce::RangedAudioParameter& p, juce::String l)
 
     sliderView->setScrollWheelEnabled (true);
     sliderView->setVelocityBasedMode (false);
+    sliderView->setSliderSnapsToMousePosition (false);
     sliderView->setWantsKeyboardFocus (false);
     sliderView->setMouseClickGrabsKeyboardFocus (false);
     sliderView->setTitle (label);

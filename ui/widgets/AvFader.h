@@ -8,7 +8,8 @@
     cap while it is being moved.
 
     An invisible inner juce::Slider (linear vertical, no text box, velocity mode
-    off, scroll wheel on, no keyboard focus) takes the mouse over the upper part
+    off, scroll wheel on, no keyboard focus, and a click does not make the value
+    jump to the mouse: it moves by the drag only) takes the mouse over the upper part
     and holds the value through a juce::SliderParameterAttachment without an undo
     manager; the fader draws the whole control itself. The slider repaints the
     fader when the mouse enters or leaves it, so the cap's hover shade follows

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/widgets/AvFader.h"
+#include "support/MessageLoop.h"
 #include "ui/RepaintCounter.h"
 #include "ui/widgets/WidgetTestProcessor.h"
 
@@ -194,4 +195,21 @@ TEST (AvFader, NineTicksASideAndTheCapAtTheDrawnValue)
     const auto dimmed = runsInColumn (render (fader), 6, 200, [] (juce::Colour c) { return c.getGreen() > c.getRed() + 50; });
     EXPECT_EQ (dimmed.starts.size(), 5u);
     EXPECT_NEAR ((float) dimmed.maxAlpha / (float) enabledAlpha, 0.45f, 0.05f);
+}
+
+TEST (AvFader, ValuesArrivingFasterThanTheTimerTicksDoNotStallTheCap)
+{
+    // A drag or automation changes the value every few milliseconds; each change must
+    // not push the next 16 ms tick further away, or the cap would freeze until they stop.
+    WidgetTestProcessor processor;
+    AvFader fader (*processor.level, "Level");
+    fader.setSize (60, 226);
+
+    for (int i = 1; i <= 40; ++i)
+    {
+        processor.level->setValueNotifyingHost (0.8f - 0.02f * (float) i);
+        velmora::test::pumpMessages (5);
+    }
+
+    EXPECT_LT (fader.getDisplayedValue(), 0.6f);
 }

@@ -399,3 +399,67 @@ TEST (AvKnob, LetsGoOfTheParameterWhenDestroyed)
     parameter->setValueNotifyingHost (0.9f);   // reaches no dangling listener
     EXPECT_NEAR (parameter->get(), 0.9f, 1.0e-6);
 }
+
+//==============================================================================
+TEST (AvKnob, HoverGlowsAndShowsThePlateOnlyWhileTheMouseIsOverTheBody)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+
+    auto parameter = makePercentParameter();
+    AvKnob knob (*parameter, "AIR", {});
+    knob.addToDesktop (0);
+    knob.setVisible (true);
+    auto* peer = knob.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // isMouseOver asks the system where the pointer is, so the pointer really moves too.
+    auto moveTo = [peer, &knob] (juce::Point<float> p)
+    {
+        static juce::int64 time = 1000;
+        juce::Desktop::setMousePosition (knob.localPointToGlobal (p).roundToInt());
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, {},
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time += 20);
+    };
+
+    // The plate: the accent-coloured read-out just above the body.
+    auto plateShows = [&knob]
+    {
+        const auto image = velmora::test::renderAlone (knob);
+        const auto c = knob.getKnobCentre();
+        int orange = 0;
+
+        for (int y = (int) (c.y - 30.0f - 16.0f); y < (int) (c.y - 30.0f + 4.0f); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getRed() > 200 && image.getPixelAt (x, y).getBlue() < 80)
+                    ++orange;
+
+        return orange > 10;
+    };
+
+    knob.timerCallback();
+    moveTo (knob.getKnobCentre());   // onto the body
+    ASSERT_TRUE (knob.getChildComponent (0)->isMouseOver (false));
+    EXPECT_TRUE (knob.isTimerRunning());
+
+    const bool plateAfterTick[] = { false, false, false, true };
+
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        knob.timerCallback();
+        EXPECT_EQ (plateShows(), plateAfterTick[tick]) << "tick " << tick + 1;
+    }
+
+    moveTo ({ 2.0f, 2.0f });          // onto the caption, off the body
+    EXPECT_FALSE (plateShows());     // gone at once, while the glow only starts to fade
+    EXPECT_GT (knob.getGlow(), 0.6f);
+
+    for (int tick = 0; tick < 40 && knob.isTimerRunning(); ++tick)
+        knob.timerCallback();
+
+    EXPECT_EQ (knob.getGlow(), 0.0f);
+    EXPECT_FALSE (knob.isTimerRunning());
+
+    knob.removeFromDesktop();
+}

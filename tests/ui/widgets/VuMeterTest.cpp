@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/widgets/VuMeter.h"
+#include "support/MessageLoop.h"
+#include "ui/RackPanel.h"
 #include "ui/RepaintCounter.h"
 
 namespace
@@ -279,4 +281,53 @@ TEST (VuMeter, CaptionAndLegendSettersRedrawTheCachedFace)
     EXPECT_EQ (repaints.count, paints);
     meter.setCaption ({});
     EXPECT_GT (repaints.count, paints);
+}
+
+TEST (VuMeter, CaptionTakesThePaletteOfThePanelItMovesTo)
+{
+    VuMeter meter;
+    meter.setCaption ("Output");
+    meter.setSize (160, 110);
+
+    // The brightest and darkest opaque pixels of the caption band.
+    auto captionRange = [&meter]
+    {
+        const auto image = render (meter);
+        float darkest = 1.0f, brightest = 0.0f;
+
+        for (int y = 98; y < 110; ++y)
+            for (int x = 40; x < 120; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 220)
+                {
+                    darkest = std::min (darkest, image.getPixelAt (x, y).getPerceivedBrightness());
+                    brightest = std::max (brightest, image.getPixelAt (x, y).getPerceivedBrightness());
+                }
+
+        return std::make_pair (darkest, brightest);
+    };
+
+    const auto onGraphite = captionRange();  // no panel: light text
+    EXPECT_GT (onGraphite.second, 0.7f);
+
+    RackPanel panel ("Test", {}, Palette::cream());
+    panel.setSize (300, 200);
+    panel.addAndMakeVisible (meter);
+
+    const auto onCream = captionRange();     // cream panel: dark text, not the cached light one
+    EXPECT_LT (onCream.first, 0.3f);
+    EXPECT_LT (onCream.second, 0.7f);
+}
+
+TEST (VuMeter, LevelsArrivingFasterThanTheTimerTicksDoNotStallTheNeedle)
+{
+    VuMeter meter;
+    meter.setSize (200, 120);
+
+    for (int i = 0; i < 40; ++i)
+    {
+        meter.setLevelDb ((i % 2) == 0 ? 0.0f : -1.0f);
+        velmora::test::pumpMessages (5);
+    }
+
+    EXPECT_GT (meter.getNeedlePosition(), 0.5f);
 }
