@@ -50,6 +50,15 @@ TEST (HostView, Identity)
     EXPECT_EQ (d.numInputChannels, 2);
     EXPECT_EQ (d.numOutputChannels, 2);
 
+    // The audio component's class ID: 0xABCDEF01, 0x9182FAEB, 'Kstn', 'Vlmr'. Outside
+    // Windows the VST3 SDK lays the four words out big-endian; the scan hashes those bytes.
+    const juce::uint32 words[] = { 0xABCDEF01u, 0x9182FAEBu, 0x4b73746eu, 0x566c6d72u };
+    juce::uint32 hash = 0;
+    for (auto word : words)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            hash = hash * 31 + (juce::uint32) (char) ((word >> shift) & 0xff);
+    EXPECT_EQ (d.deprecatedUid, (int) hash);
+
     auto plugin = createInstance();
     ASSERT_NE (plugin, nullptr);
     EXPECT_EQ (plugin->getName(), juce::String ("Velmora"));
