@@ -36,3 +36,13 @@ if (VELMORA_HOST_TEST_SOURCES)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 endif()
+
+# Every test process is checked for leaks when it exits (LeakSanitizer needs only
+# its runtime linked in; an AddressSanitizer build brings its own).
+if (NOT VELMORA_ASAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options (velmora_tests PRIVATE -fsanitize=leak)
+
+    if (TARGET velmora_host_tests)
+        target_link_options (velmora_host_tests PRIVATE -fsanitize=leak)
+    endif()
+endif()

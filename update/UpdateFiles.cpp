@@ -60,8 +60,8 @@ namespace ksupdate
 
     void writeJsonFile (const juce::File& target, const juce::var& value)
     {
-        // The whole text, as it will lie on disk (UTF-8, CR LF line ends), so that the
-        // temporary can be checked byte for byte before it replaces the target.
+        // The whole text as it will lie on disk (UTF-8, CR LF line ends), so that the
+        // temporary's size can be checked before it replaces the target.
         juce::MemoryOutputStream text;
         text.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
 

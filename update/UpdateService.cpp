@@ -16,8 +16,8 @@ namespace ksupdate
         constexpr int readChunkSize = 8192;
         constexpr size_t maxFeedSize = 1048576;
 
-        /** now - then, or the largest value when that does not fit in 64 bits (a stored
-            time so far in the past counts as long ago; one far in the future, as not yet).
+        /** now - then, saturated when it does not fit in 64 bits: a stored time that far in
+            the past counts as long ago, one that far in the future as not yet reached.
         */
         juce::int64 elapsedSince (juce::int64 then, juce::int64 now)
         {
@@ -32,7 +32,9 @@ namespace ksupdate
     }
 
     //==============================================================================
-    /** Runs one check on its own thread; destroying it cancels the request and joins. */
+    /** Runs one check on its own thread; destroying it cancels the request and joins.
+        Thread safety: stream is set, cleared and cancelled only under streamLock.
+    */
     class Service::Fetcher : public juce::Thread
     {
     public:
@@ -297,7 +299,11 @@ namespace ksupdate
         }
 
         checking = false;
+
+        // GCC mistakes the list's iterator bookkeeping for a dangling pointer.
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
         listeners.call ([] (Listener& l) { l.updateStateChanged(); });
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     }
 
     ReleaseInfo Service::getAvailableUpdate (const juce::String& productKey, const juce::String& installedVersion)

@@ -127,8 +127,12 @@ TEST (UpdateFilesProcesses, WritersKilledMidWriteNeverLeaveABrokenFile)
             ++killedWhileWriting;
 
         for (const auto& file : { sandbox.stateFile(), sandbox.feedFile() })
+        {
             if (file.exists())
+            {
                 EXPECT_TRUE (isJsonObject (parseJsonText (file.loadFileAsString()))) << file.getFileName();
+            }
+        }
     }
 
     EXPECT_TRUE (sandbox.stateFile().existsAsFile());

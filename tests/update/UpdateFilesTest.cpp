@@ -314,3 +314,21 @@ TEST (UpdateFiles, AWriteThatFailsPartWayNeverReplacesTheTarget)
         EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
     }
 }
+
+TEST (UpdateFiles, AFolderThatCannotBeCreatedGivesDefaultsAndKeepsNothing)
+{
+    UpdateSandbox sandbox;
+    const auto blocker = sandbox.folder.getChildFile ("a-file");
+    sandbox.write (blocker, "not a folder");
+    ScopedVariable dir ("KESTRIN_UPDATE_DIR", blocker.getChildFile ("updates").getFullPathName().toRawUTF8());
+
+    EXPECT_FALSE (getUpdateFolder().isDirectory());
+    EXPECT_TRUE (isUpdateCheckEnabled());
+    EXPECT_TRUE (readFeedCache().isVoid());
+
+    skipVersion ("arvelle/velmora", "1.3.0");
+
+    EXPECT_FALSE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
+    EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
+    EXPECT_EQ (sandbox.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 1);
+}

@@ -85,7 +85,7 @@ namespace
     }
 }
 
-TEST (UpdateService, EachOutcomeLandsInFeedJsonAsSpecified)
+TEST (UpdateService, EachOutcomeLeavesItsMarkInFeedJson)
 {
     FeedServer server (answer);
     const auto closedPort = "http://127.0.0.1:" + std::to_string (findClosedPort()) + "/updates.json";
@@ -208,7 +208,7 @@ TEST (UpdateService, DueRuleAtItsBoundaries)
 {
     UpdateSandbox sandbox;
     constexpr juce::int64 now = 1800000000000;
-    constexpr juce::int64 day20 = 72000000;
+    constexpr juce::int64 twentyHours = 72000000;
 
     const struct { const char* times; juce::int64 at; bool due; } cases[] = {
         { "",                                                           now, true },
@@ -220,8 +220,8 @@ TEST (UpdateService, DueRuleAtItsBoundaries)
         { "\"attemptedAt\": 1799996400000",                             now, true },
         { "\"attemptedAt\": 1799996400001",                             now, false },
         { "\"fetchedAt\": 1800000060000",                               now, false },     // in the future
-        { "\"fetchedAt\": 1800000060000",                               1800000060000 + day20 - 1, false },
-        { "\"fetchedAt\": 1800000060000",                               1800000060000 + day20, true },
+        { "\"fetchedAt\": 1800000060000",                               1800000060000 + twentyHours - 1, false },
+        { "\"fetchedAt\": 1800000060000",                               1800000060000 + twentyHours, true },
         { "\"attemptedAt\": 1800000060000",                             1800000060000 + hour, true },
         { "\"fetchedAt\": 0, \"attemptedAt\": 0",                       now, true },
         { "\"fetchedAt\": -9223372036854775807",                        now, true },      // difference beyond 64 bits
