@@ -13,7 +13,8 @@
 namespace
 {
     /** NaN and infinities become silence; every finite value passes unchanged.
-        Sits beside the filter recursion rather than on it, so it costs next to nothing.
+        Checked per sample where a channel runs on its own (mono); stereo checks
+        whole stretches first and only takes this road where one holds a bad sample.
     */
     inline float finiteOrSilence (float x) noexcept
     {
