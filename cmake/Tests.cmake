@@ -46,3 +46,14 @@ if (NOT VELMORA_ASAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_link_options (velmora_host_tests PRIVATE -fsanitize=leak)
     endif()
 endif()
+
+# The command-line host, run the way the main job runs it, on the bundle just built.
+if (TARGET velmora-host)
+    add_test (NAME HostTool.RendersATestSignalThroughTheBuiltBundle
+              COMMAND velmora-host "${VELMORA_BUNDLE_DIR}"
+                      --output "${CMAKE_BINARY_DIR}/test-output/host-render.wav"
+                      --set "Air=80 %" --set "Warm/Bright=WARM 20 %")
+    set_tests_properties (HostTool.RendersATestSignalThroughTheBuiltBundle PROPERTIES
+        PASS_REGULAR_EXPRESSION "Air +80 %.*Warm/Bright +WARM 20 %.*Output peak +1\\.0000.*Wrote"
+        ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+endif()
