@@ -25,6 +25,18 @@ set (VELMORA_JUCE_DEFINITIONS
      JUCE_STRICT_REFCOUNTEDPOINTER=1
      JUCE_MODAL_LOOPS_PERMITTED=0)
 
+# The JUCE modules the plug-in's shared code is built from; the hosting build adds
+# juce_audio_formats on top.
+set (VELMORA_JUCE_MODULES
+     juce::juce_core
+     juce::juce_events
+     juce::juce_data_structures
+     juce::juce_graphics
+     juce::juce_gui_basics
+     juce::juce_gui_extra
+     juce::juce_audio_basics
+     juce::juce_audio_processors)
+
 # Optional AddressSanitizer build of everything (tests included).
 option (VELMORA_ASAN "Build with AddressSanitizer" OFF)
 if (VELMORA_ASAN)

@@ -4,15 +4,8 @@ add_library (velmora_hosting STATIC)
 
 target_link_libraries (velmora_hosting
     PRIVATE
-        juce::juce_core
-        juce::juce_events
-        juce::juce_data_structures
-        juce::juce_graphics
-        juce::juce_gui_basics
-        juce::juce_gui_extra
-        juce::juce_audio_basics
+        ${VELMORA_JUCE_MODULES}
         juce::juce_audio_formats
-        juce::juce_audio_processors
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS     # Debian's JUCE decodes images with the system libpng/libjpeg
         juce::pkgconfig_JUCE_CURL_LINUX_DEPS    # and does web access through curl (JUCE_USE_CURL=1)
     PUBLIC

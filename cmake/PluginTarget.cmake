@@ -42,14 +42,7 @@ target_compile_definitions (Velmora PUBLIC ${VELMORA_JUCE_DEFINITIONS})
 
 target_link_libraries (Velmora
     PRIVATE
-        juce::juce_core
-        juce::juce_events
-        juce::juce_data_structures
-        juce::juce_graphics
-        juce::juce_gui_basics
-        juce::juce_gui_extra
-        juce::juce_audio_basics
-        juce::juce_audio_processors
+        ${VELMORA_JUCE_MODULES}
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

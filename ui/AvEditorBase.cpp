@@ -10,20 +10,20 @@ namespace
     constexpr int badgeMinWidth = 92;
     constexpr int badgeHeight = 20;
     constexpr int badgeGap = 10;
+}
 
-    ksupdate::UpdatePill::Style makeBadgeStyle()
-    {
-        ksupdate::UpdatePill::Style style;
-        style.pillColour = theme::accent;
-        style.pillTextColour = juce::Colour (0xffffffff);
-        style.cardColour = theme::background;
-        style.textColour = theme::text;
-        style.dimTextColour = theme::caption;
-        style.accentColour = theme::accent;
-        style.font = fonts::oswald (11.0f);
-        style.cornerSize = 3.0f;
-        return style;
-    }
+ksupdate::UpdatePill::Style AvEditorBase::makeBadgeStyle()
+{
+    ksupdate::UpdatePill::Style style;
+    style.pillColour = theme::accent;
+    style.pillTextColour = juce::Colour (0xffffffff);
+    style.cardColour = theme::background;
+    style.textColour = theme::text;
+    style.dimTextColour = theme::caption;
+    style.accentColour = theme::accent;
+    style.font = fonts::oswald (11.0f);
+    style.cornerSize = 3.0f;
+    return style;
 }
 
 AvEditorBase::AvEditorBase (juce::AudioProcessor& processor, juce::String title, juce::String subtitle,

@@ -41,6 +41,10 @@ public:
     /** The update badge in the panel's header. */
     ksupdate::UpdatePill* getUpdatePill() const noexcept    { return updatePill.get(); }
 
+    /** The look the editor gives its update badge and details panel: the kit's accent
+        pill with white text, the theme's card and text colours, Oswald at 11 px. */
+    static ksupdate::UpdatePill::Style makeBadgeStyle();
+
 protected:
     /** Fixes the design size and lets the host scale the window up to 1.5 times with
         the aspect ratio kept. */

@@ -2,7 +2,9 @@
 
 #include "ui/RackPanel.h"
 #include "ui/kit/Fonts.h"
-#include "ui/RepaintCounter.h"
+#include "support/RepaintCounter.h"
+
+using velmora::test::RepaintCounter;
 
 struct RackPanelTestAccess
 {

@@ -1,5 +1,6 @@
 // Scenes of the kit's extra widgets: VU meter, tube, fader and choice row, on the
 // cream panel the editor uses (and the meter also on no panel, in graphite).
+#include "ParameterOnlyProcessor.h"
 #include "SnapshotScene.h"
 
 #include "ui/RackPanel.h"
@@ -14,9 +15,9 @@
 namespace
 {
     /** Holds the parameters the scenes bind their controls to. */
-    struct SceneProcessor : public juce::AudioProcessor
+    struct SceneProcessor : public ParameterOnlyProcessor
     {
-        SceneProcessor()
+        SceneProcessor() : ParameterOnlyProcessor ("Scenes")
         {
             for (int i = 0; i < 5; ++i)
                 addParameter (levels[i] = new juce::AudioParameterFloat (juce::ParameterID { "level" + juce::String (i), 1 },
@@ -29,24 +30,6 @@ namespace
                                                                          "Mode " + juce::String (i),
                                                                          juce::StringArray { "SOFT", "WARM", "HARD" }, 0));
         }
-
-        const juce::String getName() const override                         { return "Scenes"; }
-        void prepareToPlay (double, int) override                            {}
-        void releaseResources() override                                     {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        using juce::AudioProcessor::processBlock;
-        double getTailLengthSeconds() const override                         { return 0.0; }
-        bool acceptsMidi() const override                                    { return false; }
-        bool producesMidi() const override                                   { return false; }
-        juce::AudioProcessorEditor* createEditor() override                  { return nullptr; }
-        bool hasEditor() const override                                      { return false; }
-        int getNumPrograms() override                                        { return 1; }
-        int getCurrentProgram() override                                     { return 0; }
-        void setCurrentProgram (int) override                                {}
-        const juce::String getProgramName (int) override                     { return {}; }
-        void changeProgramName (int, const juce::String&) override           {}
-        void getStateInformation (juce::MemoryBlock&) override               {}
-        void setStateInformation (const void*, int) override                 {}
 
         juce::AudioParameterFloat* levels[5] {};
         juce::AudioParameterChoice* modes[4] {};

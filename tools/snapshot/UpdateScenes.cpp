@@ -2,28 +2,13 @@
 // look the editor gives them.
 #include "SnapshotScene.h"
 
-#include "ui/kit/Fonts.h"
-#include "ui/kit/Theme.h"
+#include "ui/AvEditorBase.h"
 #include "update/DetailsPanel.h"
 #include "update/UpdatePill.h"
 
 namespace
 {
     using Style = ksupdate::UpdatePill::Style;
-
-    Style editorStyle()
-    {
-        Style s;
-        s.pillColour = theme::accent;
-        s.pillTextColour = juce::Colours::white;
-        s.cardColour = theme::background;
-        s.textColour = theme::text;
-        s.dimTextColour = theme::caption;
-        s.accentColour = theme::accent;
-        s.font = fonts::oswald (11.0f);
-        s.cornerSize = 3.0f;
-        return s;
-    }
 
     ksupdate::ReleaseInfo release (int numNotes, bool critical, bool withDate = true)
     {
@@ -95,10 +80,10 @@ namespace
 }
 
 VELMORA_SNAPSHOT_SCENE ("update/badge-default", [] (float s) { return badgeScene (s, Style()); })
-VELMORA_SNAPSHOT_SCENE ("update/badge-editor", [] (float s) { return badgeScene (s, editorStyle()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-three-notes", [] (float s) { return panelScene (s, release (3, false), editorStyle()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-critical", [] (float s) { return panelScene (s, release (3, true), editorStyle()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-eight-notes", [] (float s) { return panelScene (s, release (8, false), editorStyle()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-no-date-no-notes", [] (float s) { return panelScene (s, release (0, false, false), editorStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/badge-editor", [] (float s) { return badgeScene (s, AvEditorBase::makeBadgeStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-three-notes", [] (float s) { return panelScene (s, release (3, false), AvEditorBase::makeBadgeStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-critical", [] (float s) { return panelScene (s, release (3, true), AvEditorBase::makeBadgeStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-eight-notes", [] (float s) { return panelScene (s, release (8, false), AvEditorBase::makeBadgeStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-no-date-no-notes", [] (float s) { return panelScene (s, release (0, false, false), AvEditorBase::makeBadgeStyle()); })
 VELMORA_SNAPSHOT_SCENE ("update/panel-default-style", [] (float s) { return panelScene (s, release (3, false), Style()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-small-host", [] (float s) { return panelScene (s, release (3, false), editorStyle(), 320, 140); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-small-host", [] (float s) { return panelScene (s, release (3, false), AvEditorBase::makeBadgeStyle(), 320, 140); })

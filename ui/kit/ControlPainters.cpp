@@ -6,6 +6,8 @@
 #include "ui/kit/PanelPainters.h"
 #include "ui/kit/TextRepair.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace
 {
     constexpr float pi = juce::MathConstants<float>::pi;
@@ -274,6 +276,28 @@ namespace draw
                              .reduced (2, 0);
 
         fonts::drawFittedText (g, repairDoubleEncodedUtf8 (label), box, font, juce::Justification::centred, 1, 0.7f);
+    }
+
+    void keySwitchWidget (juce::Graphics& g, const juce::Component& component, juce::Colour onColour,
+                          bool isOn, bool isHovered, bool isPressed, const juce::String& label)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+
+        // Graphics::setOpacity only affects the current colour, which the painter replaces:
+        // a transparency layer dims the whole key.
+        const bool dimmed = ! component.isEnabled();
+
+        if (dimmed)
+            g.beginTransparencyLayer (0.45f);
+
+        const juce::Rectangle<float> area (1.0f, 1.0f,
+                                           (float) juce::jmax (component.getWidth() - 2, 0),
+                                           (float) juce::jmax (component.getHeight() - 2, 0));
+
+        keySwitch (g, area, onColour, isOn, isHovered, isPressed, label);
+
+        if (dimmed)
+            g.endTransparencyLayer();
     }
 
     void led (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour c, float level)

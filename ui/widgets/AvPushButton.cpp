@@ -40,9 +40,7 @@ void AvPushButton::mouseDown (const juce::MouseEvent&)
 
 void AvPushButton::mouseUp (const juce::MouseEvent& e)
 {
-    const bool inside = isPressed
-                        && e.x >= 0 && e.x < getWidth()
-                        && e.y >= 0 && e.y < getHeight();
+    const bool inside = isPressed && getLocalBounds().contains (e.getPosition());
     isPressed = false;
     repaint();
 
@@ -53,21 +51,5 @@ void AvPushButton::mouseUp (const juce::MouseEvent& e)
 
 void AvPushButton::paint (juce::Graphics& g)
 {
-    juce::Graphics::ScopedSaveState saved (g);
-
-    // Graphics::setOpacity only affects the current colour, which the painter replaces:
-    // a transparency layer dims the whole key.
-    const bool dimmed = ! isEnabled();
-
-    if (dimmed)
-        g.beginTransparencyLayer (0.45f);
-
-    const juce::Rectangle<float> area (1.0f, 1.0f,
-                                       (float) juce::jmax (getWidth() - 2, 0),
-                                       (float) juce::jmax (getHeight() - 2, 0));
-
-    draw::keySwitch (g, area, colour, isLit, isHovered, isPressed, label);
-
-    if (dimmed)
-        g.endTransparencyLayer();
+    draw::keySwitchWidget (g, *this, colour, isLit, isHovered, isPressed, label);
 }

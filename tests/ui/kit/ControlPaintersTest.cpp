@@ -2,12 +2,12 @@
 
 #include "ui/kit/ControlPainters.h"
 #include "ui/kit/Theme.h"
-#include "ui/kit/PainterImages.h"
+#include "support/ImageTestSupport.h"
 
 #include <cmath>
 
-using painter_test::render;
-using painter_test::identical;
+using velmora::test::render;
+using velmora::test::sameImage;
 
 namespace
 {
@@ -76,9 +76,9 @@ TEST (KnobBody, UnknownStylesDrawAsTheSkirt)
     const auto skirt = knob (2);
 
     for (int style : { 4, 7, -1 })
-        EXPECT_TRUE (identical (knob (style), skirt)) << "style " << style;
+        EXPECT_TRUE (sameImage (knob (style), skirt)) << "style " << style;
 
-    EXPECT_FALSE (identical (knob (0), skirt));
+    EXPECT_FALSE (sameImage (knob (0), skirt));
 }
 
 // Ticks are counted by walking round the arc: all ticks cross radius 1.135r,
@@ -132,10 +132,10 @@ TEST (KnobScale, DimmedColourDimsOnlyTheLabels)
     };
 
     const auto grey = juce::Colour (0xff8e8e93);
-    EXPECT_TRUE (identical (scale (grey, {}), scale (grey.withMultipliedAlpha (0.45f), {})));
+    EXPECT_TRUE (sameImage (scale (grey, {}), scale (grey.withMultipliedAlpha (0.45f), {})));
 
     const juce::StringArray labels { "0", "5", "10" };
-    EXPECT_FALSE (identical (scale (grey, labels), scale (grey.withMultipliedAlpha (0.45f), labels)));
+    EXPECT_FALSE (sameImage (scale (grey, labels), scale (grey.withMultipliedAlpha (0.45f), labels)));
 }
 
 TEST (KnobScale, ASingleLabelSitsAtTheMiddleOfTheArc)
@@ -237,7 +237,7 @@ TEST (KeySwitch, PressMovesOnlyTheCapAndHoverOnlyTheGloss)
     for (int y = 0; y < 34; ++y)
         EXPECT_EQ (up.getPixelAt (5, y), down.getPixelAt (5, y)) << "row " << y;
 
-    EXPECT_FALSE (identical (up, down));
+    EXPECT_FALSE (sameImage (up, down));
 
     const auto plain = key (true, false, false), hovered = key (true, true, false);
 
@@ -283,6 +283,6 @@ TEST (Led, GlowAndGlossFollowTheLevel)
         EXPECT_NEAR ((p - b) / (255.0f - b), c.gloss, 0.02f) << "level " << c.level;
     }
 
-    EXPECT_TRUE (identical (led (2.0f), led (1.0f)));
-    EXPECT_TRUE (identical (led (-1.0f), led (0.0f)));
+    EXPECT_TRUE (sameImage (led (2.0f), led (1.0f)));
+    EXPECT_TRUE (sameImage (led (-1.0f), led (0.0f)));
 }

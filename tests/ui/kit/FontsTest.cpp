@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "support/ImageTestSupport.h"
 #include "ui/kit/Fonts.h"
+
+using velmora::test::sameImage;
 
 namespace
 {
@@ -10,11 +13,11 @@ namespace
     /** White text on a transparent image, through the given drawing call. */
     juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& draw)
     {
-        juce::Image image (juce::Image::ARGB, w, h, true);
-        juce::Graphics g (image);
-        g.setColour (juce::Colours::white);
-        draw (g);
-        return image;
+        return velmora::test::render (w, h, [&draw] (juce::Graphics& g)
+        {
+            g.setColour (juce::Colours::white);
+            draw (g);
+        });
     }
 
     /** Bounds of the pixels with any ink, optionally only within columns [x0, x1). */
@@ -47,15 +50,6 @@ namespace
                 ++inked;
 
         return inked * 10 >= ink.getWidth() * 8;
-    }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
     }
 }
 
@@ -151,11 +145,11 @@ TEST (Fonts, TextWithoutMissingGlyphsDrawsExactlyAsJuceDoes)
 
         const auto expected = render (130, 30, [&] (juce::Graphics& g) { g.setFont (font); g.drawText (c.text, area, c.justification, c.ellipsis); });
         const auto actual = render (130, 30, [&] (juce::Graphics& g) { fonts::drawText (g, c.text, area, font, c.justification, c.ellipsis); });
-        EXPECT_TRUE (samePixels (expected, actual));
+        EXPECT_TRUE (sameImage (expected, actual));
 
         const auto fittedExpected = render (130, 30, [&] (juce::Graphics& g) { g.setFont (font); g.drawFittedText (c.text, area.toNearestInt(), c.justification, 2, 0.7f); });
         const auto fittedActual = render (130, 30, [&] (juce::Graphics& g) { fonts::drawFittedText (g, c.text, area.toNearestInt(), font, c.justification, 2, 0.7f); });
-        EXPECT_TRUE (samePixels (fittedExpected, fittedActual));
+        EXPECT_TRUE (sameImage (fittedExpected, fittedActual));
 
         EXPECT_FLOAT_EQ (fonts::getStringWidth (font, c.text), font.getStringWidthFloat (c.text));
     }

@@ -4,14 +4,15 @@
 #include "ui/kit/Fonts.h"
 #include "ui/kit/PanelPainters.h"
 #include "ui/kit/Theme.h"
+#include "support/ImageTestSupport.h"
 #include "ui/kit/PainterImages.h"
 
 #include <clocale>
 #include <functional>
 #include <string>
 
-using painter_test::render;
-using painter_test::identical;
+using velmora::test::render;
+using velmora::test::sameImage;
 using painter_test::centroidY;
 
 namespace
@@ -47,7 +48,7 @@ TEST (SoftShadow, ZeroAlphaLeavesTheImageUnchanged)
             juce::Graphics g (image);
             draw::softShadow (g, { 20.5f, 15.25f, 50.0f, 30.0f }, 4.0f, 0.0f, spread, 2.0f);
         }
-        EXPECT_TRUE (identical (image, original)) << "spread " << spread;
+        EXPECT_TRUE (sameImage (image, original)) << "spread " << spread;
     }
 }
 
@@ -196,8 +197,8 @@ TEST (PanelFace, BrushedStreaksAreTheSameOnEveryCall)
     plain.brushed = false;
 
     const auto first = face (brushed);
-    EXPECT_TRUE (identical (first, face (brushed)));
-    EXPECT_FALSE (identical (first, face (plain)));
+    EXPECT_TRUE (sameImage (first, face (brushed)));
+    EXPECT_FALSE (sameImage (first, face (plain)));
 }
 
 TEST (SectionFrame, TitleStartsAfterTheScrews)
@@ -258,8 +259,8 @@ TEST (SectionFrame, TitleIsUpperCase)
 
     for (bool raised : { false, true })
     {
-        EXPECT_TRUE (identical (frame ("Tone", raised), frame ("TONE", raised))) << "raised " << raised;
-        EXPECT_TRUE (identical (frame (mojibake, raised), frame (repaired, raised))) << "raised " << raised;
+        EXPECT_TRUE (sameImage (frame ("Tone", raised), frame ("TONE", raised))) << "raised " << raised;
+        EXPECT_TRUE (sameImage (frame (mojibake, raised), frame (repaired, raised))) << "raised " << raised;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/kit/Palette.h"
 #include "ui/kit/Theme.h"
 #include "ui/widgets/AvCaption.h"
+#include "support/ImageTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 using velmora::test::renderAlone;

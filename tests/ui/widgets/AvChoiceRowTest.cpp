@@ -2,8 +2,10 @@
 
 #include "ui/widgets/AvChoiceRow.h"
 #include "ui/kit/Theme.h"
-#include "ui/RepaintCounter.h"
+#include "support/RepaintCounter.h"
 #include "ui/widgets/WidgetTestProcessor.h"
+
+using velmora::test::RepaintCounter;
 
 namespace
 {

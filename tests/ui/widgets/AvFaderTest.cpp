@@ -2,29 +2,16 @@
 
 #include "ui/widgets/AvFader.h"
 #include "support/MessageLoop.h"
-#include "ui/RepaintCounter.h"
+#include "support/ImageTestSupport.h"
+#include "support/RepaintCounter.h"
 #include "ui/widgets/WidgetTestProcessor.h"
+
+using velmora::test::isBlank;
+using velmora::test::RepaintCounter;
+using velmora::test::renderAlone;
 
 namespace
 {
-    juce::Image render (juce::Component& c)
-    {
-        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        return image;
-    }
-
-    bool isBlank (const juce::Image& image)
-    {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() != 0)
-                    return false;
-
-        return true;
-    }
-
     juce::Slider& sliderOf (AvFader& fader)
     {
         auto* slider = dynamic_cast<juce::Slider*> (fader.getChildComponent (0));
@@ -143,10 +130,10 @@ TEST (AvFader, DrawsNothingOnASliderUnderThirtyPixels)
     AvFader fader (*processor.level, "Level");
 
     fader.setSize (60, 55);  // slider 29 high
-    EXPECT_TRUE (isBlank (render (fader)));
+    EXPECT_TRUE (isBlank (renderAlone (fader)));
 
     fader.setSize (60, 56);
-    EXPECT_FALSE (isBlank (render (fader)));
+    EXPECT_FALSE (isBlank (renderAlone (fader)));
 }
 
 TEST (AvFader, NineTicksASideAndTheCapAtTheDrawnValue)
@@ -159,7 +146,7 @@ TEST (AvFader, NineTicksASideAndTheCapAtTheDrawnValue)
     auto& slider = sliderOf (fader);
 
     // Cap 34 wide about x 30: majors span 5..10 and 49..54, minors 8..10 and 49..51.
-    const auto image = render (fader);
+    const auto image = renderAlone (fader);
 
     struct Column { int x; size_t ticks; };
     const Column columns[] = { { 6, 5 }, { 9, 9 }, { 50, 9 }, { 53, 5 } };
@@ -184,7 +171,7 @@ TEST (AvFader, NineTicksASideAndTheCapAtTheDrawnValue)
         while (fader.isTimerRunning())
             fader.timerCallback();
 
-        const auto stripe = runsInColumn (render (fader), 30, 200, isBlue).starts;
+        const auto stripe = runsInColumn (renderAlone (fader), 30, 200, isBlue).starts;
         ASSERT_EQ (stripe.size(), 1u) << v;
         EXPECT_NEAR ((float) stripe[0] + 1.5f, yBottom - v * (yBottom - yTop), 1.0f) << v;
     }
@@ -192,7 +179,7 @@ TEST (AvFader, NineTicksASideAndTheCapAtTheDrawnValue)
     // Disabled, ticks keep their place at 0.45 of their alpha.
     const auto enabledAlpha = runsInColumn (image, 6, 200, isGreen).maxAlpha;
     fader.setEnabled (false);
-    const auto dimmed = runsInColumn (render (fader), 6, 200, [] (juce::Colour c) { return c.getGreen() > c.getRed() + 50; });
+    const auto dimmed = runsInColumn (renderAlone (fader), 6, 200, [] (juce::Colour c) { return c.getGreen() > c.getRed() + 50; });
     EXPECT_EQ (dimmed.starts.size(), 5u);
     EXPECT_NEAR ((float) dimmed.maxAlpha / (float) enabledAlpha, 0.45f, 0.05f);
 }

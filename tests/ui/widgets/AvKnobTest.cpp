@@ -2,6 +2,7 @@
 
 #include "processor/VelmoraProcessor.h"
 #include "ui/widgets/AvKnob.h"
+#include "support/ImageTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <cmath>

@@ -2,6 +2,8 @@
 
 #include "ui/kit/Theme.h"
 #include "ui/widgets/AvLamp.h"
+#include "support/ImageTestSupport.h"
+#include "support/RepaintCounter.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 using velmora::test::anyInk;
@@ -11,7 +13,7 @@ TEST (AvLamp, RepaintsOnlyWhenColourOrStateChange)
 {
     AvLamp lamp;
     lamp.setBounds (0, 0, 22, 22);
-    auto& repaints = velmora::test::countRepaints (lamp);
+    auto& repaints = velmora::test::RepaintCounter::installOn (lamp);
 
     struct Step { juce::Colour colour; bool on; int repaintsSoFar; };
     const Step steps[] = {

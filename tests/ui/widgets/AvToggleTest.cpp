@@ -3,11 +3,13 @@
 #include "processor/VelmoraProcessor.h"
 #include "ui/widgets/AvPushButton.h"
 #include "ui/widgets/AvToggle.h"
+#include "support/ImageTestSupport.h"
+#include "support/RepaintCounter.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
-using velmora::test::countRepaints;
 using velmora::test::mouseEventAt;
 using velmora::test::ParameterLog;
+using velmora::test::RepaintCounter;
 
 namespace
 {
@@ -72,7 +74,7 @@ TEST (AvToggle, RepaintsOncePerFlipOfItsParameterNotPerValue)
     auto parameter = makeSwitchParameter (false);
     AvToggle toggle (*parameter, "IN", "OFF");
     toggle.setBounds (0, 0, 54, 26);
-    auto& repaints = countRepaints (toggle);
+    auto& repaints = RepaintCounter::installOn (toggle);
 
     // Automation sweeping through values. The boolean parameter snaps what it reports to
     // 0 or 1 (exactly half counts as on, as the processor reads it), so the switch flips

@@ -1,28 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "ui/widgets/AvTube.h"
-#include "ui/RepaintCounter.h"
+#include "support/ImageTestSupport.h"
+#include "support/RepaintCounter.h"
+
+using velmora::test::RepaintCounter;
+using velmora::test::renderAlone;
+using velmora::test::sameImage;
 
 namespace
 {
-    juce::Image render (juce::Component& c)
-    {
-        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        return image;
-    }
-
-    bool identical (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    }
-
     /** The smallest area holding every pixel that is not fully transparent. */
     juce::Rectangle<int> drawnArea (const juce::Image& image)
     {
@@ -78,7 +65,7 @@ TEST (AvTube, AtLevelZeroTheGlowShrinksByAFifthThenFreezesUnseen)
     for (int i = 0; i < 100; ++i)
         tube.timerCallback();
 
-    const auto lit = render (tube);
+    const auto lit = renderAlone (tube);
 
     tube.setLevel (0.0f);
     auto& repaints = RepaintCounter::installOn (tube);
@@ -115,9 +102,9 @@ TEST (AvTube, AtLevelZeroTheGlowShrinksByAFifthThenFreezesUnseen)
     tube.setCachedComponentImage (nullptr);
     AvTube cold;
     cold.setSize (40, 100);
-    const auto frozen = render (tube);
-    EXPECT_TRUE (identical (frozen, render (cold)));
-    EXPECT_FALSE (identical (frozen, lit));
+    const auto frozen = renderAlone (tube);
+    EXPECT_TRUE (sameImage (frozen, renderAlone (cold)));
+    EXPECT_FALSE (sameImage (frozen, lit));
     EXPECT_GT (drawnArea (frozen).getWidth(), 10) << "glass, plates and base are still drawn";
 }
 
@@ -136,7 +123,7 @@ TEST (AvTube, KeepsItsShapeAndSitsCentred)
     {
         AvTube tube;
         tube.setSize (c.w, c.h);
-        const auto area = drawnArea (render (tube));
+        const auto area = drawnArea (renderAlone (tube));
 
         // Unlit, only the base's soft shadow (spread 3, 2 down) reaches past the tube.
         EXPECT_GE ((float) area.getX(), c.tube.getX() - 4.0f) << c.w << " x " << c.h;

@@ -3,7 +3,9 @@
 #include "ui/widgets/LedRow.h"
 #include "ui/kit/ControlPainters.h"
 #include "ui/kit/Theme.h"
-#include "ui/RepaintCounter.h"
+#include "support/RepaintCounter.h"
+
+using velmora::test::RepaintCounter;
 
 struct LedRowTestAccess
 {

@@ -3,38 +3,16 @@
 #include "ui/widgets/VuMeter.h"
 #include "support/MessageLoop.h"
 #include "ui/RackPanel.h"
-#include "ui/RepaintCounter.h"
+#include "support/ImageTestSupport.h"
+#include "support/RepaintCounter.h"
+
+using velmora::test::isBlank;
+using velmora::test::RepaintCounter;
+using velmora::test::renderAlone;
+using velmora::test::sameImage;
 
 namespace
 {
-    juce::Image render (juce::Component& c)
-    {
-        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        return image;
-    }
-
-    bool identical (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    }
-
-    bool isBlank (const juce::Image& image)
-    {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() != 0)
-                    return false;
-
-        return true;
-    }
-
     int countDark (const juce::Image& image, juce::Rectangle<int> area)
     {
         int n = 0;
@@ -152,16 +130,16 @@ TEST (VuMeter, DrawnNeedleStopsJustPastEitherEndOfTheScale)
         meter.setScalePosition (position);
         settle (meter);
         EXPECT_FLOAT_EQ (meter.getNeedlePosition(), position);
-        return render (meter);
+        return renderAlone (meter);
     };
 
     const auto leftPeg = renderAt (-0.06f);
     const auto rightPeg = renderAt (1.04f);
 
-    EXPECT_TRUE (identical (renderAt (-0.5f), leftPeg));
-    EXPECT_TRUE (identical (renderAt (2.0f), rightPeg));
-    EXPECT_FALSE (identical (renderAt (0.0f), leftPeg)) << "the peg lies visibly past the scale's end";
-    EXPECT_FALSE (identical (renderAt (1.0f), rightPeg));
+    EXPECT_TRUE (sameImage (renderAt (-0.5f), leftPeg));
+    EXPECT_TRUE (sameImage (renderAt (2.0f), rightPeg));
+    EXPECT_FALSE (sameImage (renderAt (0.0f), leftPeg)) << "the peg lies visibly past the scale's end";
+    EXPECT_FALSE (sameImage (renderAt (1.0f), rightPeg));
 }
 
 TEST (VuMeter, SmallDialsDrawNoLabelsAndTinyOnesNothing)
@@ -181,7 +159,7 @@ TEST (VuMeter, SmallDialsDrawNoLabelsAndTinyOnesNothing)
     {
         VuMeter meter;
         meter.setSize (c.w, c.h);
-        const auto image = c.w > 0 ? render (meter) : juce::Image();
+        const auto image = c.w > 0 ? renderAlone (meter) : juce::Image();
         EXPECT_EQ (image.isValid() && ! isBlank (image), c.drawsAnything) << c.w << " x " << c.h;
     }
 
@@ -189,9 +167,9 @@ TEST (VuMeter, SmallDialsDrawNoLabelsAndTinyOnesNothing)
     VuMeter captioned;
     captioned.setCaption ("out");
     captioned.setSize (100, 33);
-    EXPECT_TRUE (isBlank (render (captioned)));
+    EXPECT_TRUE (isBlank (renderAlone (captioned)));
     captioned.setSize (100, 34);
-    EXPECT_FALSE (isBlank (render (captioned)));
+    EXPECT_FALSE (isBlank (renderAlone (captioned)));
 
     // Labels need a dial of 36 px: 46 px of height (dial = height − 2 − 2·4) has
     // them, 45 px does not. Without a legend they are the only dark text; rendered
@@ -218,7 +196,7 @@ TEST (VuMeter, MarksAboveZeroDbAreRedAndTheZeroMarkIsDark)
     VuMeter meter;
     meter.setLegend ({});
     meter.setSize (200, 120);
-    const auto image = render (meter);
+    const auto image = renderAlone (meter);
 
     // The geometry of a 200 × 120 meter without caption.
     const float dialY = 1.0f + 10.62f, dialH = 118.0f - 2.0f * 10.62f, dialW = 198.0f - 2.0f * 10.62f;
@@ -248,18 +226,18 @@ TEST (VuMeter, CaptionAndLegendSettersRedrawTheCachedFace)
 {
     VuMeter meter;
     meter.setSize (160, 110);
-    const auto plain = render (meter);
+    const auto plain = renderAlone (meter);
 
     // An empty caption reserves no band: the bezel reaches down to the last rows.
     EXPECT_GT (plain.getPixelAt (80, 107).getAlpha(), 200);
 
     meter.setLegend ("dB");
-    const auto relabelled = render (meter);
-    EXPECT_FALSE (identical (plain, relabelled)) << "a new legend must not show the cached face";
+    const auto relabelled = renderAlone (meter);
+    EXPECT_FALSE (sameImage (plain, relabelled)) << "a new legend must not show the cached face";
 
     meter.setCaption ("Output");
-    const auto captioned = render (meter);
-    EXPECT_FALSE (identical (relabelled, captioned));
+    const auto captioned = renderAlone (meter);
+    EXPECT_FALSE (sameImage (relabelled, captioned));
     EXPECT_EQ (meter.getCaption(), "Output");
 
     // The face now ends 14 px higher; the band below holds the engraved caption.
@@ -292,7 +270,7 @@ TEST (VuMeter, CaptionTakesThePaletteOfThePanelItMovesTo)
     // The brightest and darkest opaque pixels of the caption band.
     auto captionRange = [&meter]
     {
-        const auto image = render (meter);
+        const auto image = renderAlone (meter);
         float darkest = 1.0f, brightest = 0.0f;
 
         for (int y = 98; y < 110; ++y)
