@@ -26,9 +26,9 @@ ksupdate::UpdatePill::Style AvEditorBase::makeBadgeStyle()
     return style;
 }
 
-AvEditorBase::AvEditorBase (juce::AudioProcessor& processor, juce::String title, juce::String subtitle,
+AvEditorBase::AvEditorBase (juce::AudioProcessor& audioProcessor, juce::String title, juce::String subtitle,
                             const Palette& palette)
-    : juce::AudioProcessorEditor (processor),
+    : juce::AudioProcessorEditor (audioProcessor),
       panel (std::move (title), std::move (subtitle), palette)
 {
     initialise();
@@ -61,8 +61,8 @@ void AvEditorBase::setBaseSize (int width, int height)
     setResizeLimits (juce::roundToInt ((float) width * minScale), juce::roundToInt ((float) height * minScale),
                      juce::roundToInt ((float) width * maxScale), juce::roundToInt ((float) height * maxScale));
 
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) width / (double) height);
+    if (auto* aspectConstrainer = getConstrainer())
+        aspectConstrainer->setFixedAspectRatio ((double) width / (double) height);
 
     setSize (width, height);
 }

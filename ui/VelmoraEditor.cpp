@@ -27,11 +27,11 @@ VelmoraEditor::VelmoraEditor (VelmoraProcessor& p)
       outCaption ("OUT", theme::caption, 7.5f, 0.3f),
       ceilingCaption ("0 dBFS", theme::caption, 7.5f, 0.3f)
 {
-    auto& panel = getPanel();
+    auto& rack = getPanel();
 
     for (auto* child : std::initializer_list<juce::Component*> { &inSwitch, &airKnob, &toneKnob, &wideKnob,
                                                                  &outputMeter, &outCaption, &clipLamp, &ceilingCaption })
-        panel.addAndMakeVisible (child);
+        rack.addAndMakeVisible (child);
 
     airKnob.setAccentColour (theme::knobBlue);
     toneKnob.setAccentColour (theme::knobAmber);
@@ -56,10 +56,10 @@ void VelmoraEditor::resized()
 {
     AvEditorBase::resized();
 
-    auto& panel = getPanel();
-    inSwitch.setBounds (panel.getSwitchArea());
+    auto& rack = getPanel();
+    inSwitch.setBounds (rack.getSwitchArea());
 
-    auto body = panel.getBodyArea();
+    auto body = rack.getBodyArea();
     body = body.withTrimmedTop (juce::jmin (6, body.getHeight()));
 
     auto ceiling = body.removeFromRight (juce::jmin (120, body.getWidth()));
@@ -69,7 +69,7 @@ void VelmoraEditor::resized()
     juce::Array<RackPanel::Section> sections;
     sections.add ({ remaster, "Remaster", true });
     sections.add ({ ceiling, "Ceiling", true });
-    panel.setSections (sections);
+    rack.setSections (sections);
 
     auto knobArea = remaster.reduced (10);
     knobArea.removeFromTop (juce::jmin (14, knobArea.getHeight()));
