@@ -2,6 +2,7 @@
 
 #include "processor/VelmoraProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/RepaintCounter.h"
 #include "ui/VelmoraEditor.h"
 
 #include <atomic>
@@ -136,7 +137,9 @@ TEST (VelmoraEditor, ClipLampHoldsForEightTicks)
         EXPECT_EQ (e.getClipHoldTicks(), 8 - tick) << "silent tick " << tick;
     }
 
-    // Clipping on every tick keeps the hold topped up.
+    // Clipping on every tick keeps the hold topped up, and the lamp repaints only
+    // when it lights, not on every tick that keeps it lit.
+    auto& lampRepaints = velmora::test::RepaintCounter::installOn (e.getClipLamp());
     f.processor.outputPeak.store (2.0f);
 
     for (int tick = 0; tick < 20; ++tick)
@@ -144,6 +147,8 @@ TEST (VelmoraEditor, ClipLampHoldsForEightTicks)
         e.timerTick();
         EXPECT_EQ (e.getClipHoldTicks(), 8);
     }
+
+    EXPECT_EQ (lampRepaints.count, 1);
 }
 
 TEST (VelmoraEditor, SurvivesBeingOpenedAndClosedWhileAudioRuns)
