@@ -22,7 +22,9 @@ gtest_discover_tests (velmora_tests
 
 file (GLOB_RECURSE VELMORA_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
 
-if (VELMORA_HOST_TEST_SOURCES)
+# The end-to-end tests load the bundle into a hosting JUCE of their own; an
+# AddressSanitizer build runs the unit suite only.
+if (VELMORA_HOST_TEST_SOURCES AND NOT VELMORA_ASAN)
     add_executable (velmora_host_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" "${CMAKE_SOURCE_DIR}/tests/support/ChildMode.cpp" ${VELMORA_HOST_TEST_SOURCES})
     target_include_directories (velmora_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries (velmora_host_tests PRIVATE velmora_hosting_code GTest::gtest Threads::Threads PkgConfig::X11)
@@ -48,7 +50,7 @@ if (NOT VELMORA_ASAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # The command-line host, run the way the main job runs it, on the bundle just built.
-if (TARGET velmora-host)
+if (TARGET velmora-host AND NOT VELMORA_ASAN)
     add_test (NAME HostTool.RendersATestSignalThroughTheBuiltBundle
               COMMAND velmora-host "${VELMORA_BUNDLE_DIR}"
                       --output "${CMAKE_BINARY_DIR}/test-output/host-render.wav"
