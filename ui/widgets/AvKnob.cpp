@@ -121,13 +121,13 @@ AvKnob::AvKnob (juce::RangedAudioParameter& param, juce::String labelText, juce:
         if (displayedValue < 0.0f)
             displayedValue = targetValue;
 
-        startTimer (tickMs);
+        startAnimation();
     };
 
     slider->onDragStart = [this]
     {
         isDragging = true;
-        startTimer (tickMs);
+        startAnimation();
         repaint();
     };
 
@@ -135,7 +135,7 @@ AvKnob::AvKnob (juce::RangedAudioParameter& param, juce::String labelText, juce:
     {
         isDragging = false;
         holdTicks = 24;
-        startTimer (tickMs);
+        startAnimation();
     };
 
     attachment = std::make_unique<juce::SliderParameterAttachment> (parameter, *slider, nullptr);
@@ -150,6 +150,15 @@ AvKnob::~AvKnob()
 {
     stopTimer();
     attachment.reset();
+}
+
+void AvKnob::startAnimation()
+{
+    // Starting a running timer again would postpone its next tick; during a drag or
+    // dense automation the value changes faster than the timer ticks, and the pointer
+    // would stall until the changes stop.
+    if (! isTimerRunning())
+        startTimer (tickMs);
 }
 
 float AvKnob::sliderValueAsNormalised() const
@@ -222,7 +231,7 @@ void AvKnob::kickAnimation (bool hold)
     if (hold)
         holdTicks = 45;
 
-    startTimer (tickMs);
+    startAnimation();
 }
 
 //==============================================================================

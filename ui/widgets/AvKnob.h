@@ -133,6 +133,7 @@ private:
     int holdTicks = 0;
 
     float sliderValueAsNormalised() const;
+    void startAnimation();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AvKnob)
 };

@@ -3,6 +3,7 @@
 #include "processor/VelmoraProcessor.h"
 #include "ui/widgets/AvKnob.h"
 #include "support/ImageTestSupport.h"
+#include "support/MessageLoop.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <cmath>
@@ -134,6 +135,23 @@ TEST (AvKnob, ShowsTheParameterAtOnceAndEasesLaterChangesIn)
     knob.timerCallback();
     EXPECT_EQ (knob.getDisplayedValue(), knob.getTargetValue());
     EXPECT_FALSE (knob.isTimerRunning());
+}
+
+TEST (AvKnob, ValuesArrivingFasterThanTheTimerTicksDoNotStallThePointer)
+{
+    // A drag or dense automation changes the value every few milliseconds; each change
+    // must not push the next 16 ms tick further away, or the pointer would freeze.
+    auto parameter = makePercentParameter (0.0f);
+    parameter->setValueNotifyingHost (0.0f);
+    AvKnob knob (*parameter, "AIR", {});
+
+    for (int i = 1; i <= 40; ++i)
+    {
+        parameter->setValueNotifyingHost (0.02f * (float) i);
+        velmora::test::pumpMessages (5);
+    }
+
+    EXPECT_GT (knob.getDisplayedValue(), 0.2f);
 }
 
 TEST (AvKnob, DragGlowsAndKeepsThePlateUpFor24TicksAfterwards)
