@@ -5,9 +5,17 @@
 
 namespace
 {
+    /** The typeface made from embedded font data, or null when the data holds no
+        readable font. (On Linux JUCE hands back a typeface even then, one with no face
+        and so no name, which would draw nothing: that counts as no typeface.) */
     juce::Typeface::Ptr loadTypeface (const void* data, int size)
     {
-        return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+
+        if (typeface == nullptr || typeface->getName().isEmpty())
+            return {};
+
+        return typeface;
     }
 
     /** A font of the typeface at the height (what a FontOptions built from the
