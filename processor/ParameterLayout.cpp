@@ -2,6 +2,18 @@
 
 #include <cmath>
 
+namespace
+{
+    /** The number a typed text begins with, 0 when there is none. juce::String reads
+        "nan" as a number too; that is no setting either, so it also gives 0.
+    */
+    float leadingNumber (const juce::String& text)
+    {
+        const auto number = (float) text.getDoubleValue();
+        return number == number ? number : 0.0f;
+    }
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createParameterLayout()
 {
     using Attributes = juce::AudioParameterFloatAttributes;
@@ -17,7 +29,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createPara
     // A typed text is always a percentage: "35", "35 %" -> 0.35.
     auto percentValue = [] (const juce::String& text)
     {
-        return juce::jlimit (0.0f, 1.0f, (float) text.getDoubleValue() / 100.0f);
+        return juce::jlimit (0.0f, 1.0f, leadingNumber (text) / 100.0f);
     };
 
     // "FLAT", or "WARM n %" / "BRIGHT n %" by how far the tilt leans from the middle.
@@ -46,7 +58,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createPara
         if (s.startsWith ("BRIGHT"))
             return p / 200.0f + 0.5f;
 
-        return juce::jlimit (0.0f, 1.0f, (float) text.getDoubleValue());
+        return juce::jlimit (0.0f, 1.0f, leadingNumber (text));
     };
 
     const auto percentAttributes = Attributes().withLabel ("%")

@@ -33,7 +33,17 @@ namespace
             const float y = (x - lp) * highGain + lp * lowGain;
             hs = (y - hs) * cAir + hs;
             const float z = (y - hs) * airGain + y;
-            return juce::jlimit (-1.0f, 1.0f, z);
+            return clip (z);
+        }
+
+        /** Limits to -1..1 exactly as juce::jlimit does for every number, and gives -1
+            for a NaN (left by overflowing input) as the stereo road's min/max does, so
+            the output is never NaN.
+        */
+        static inline float clip (float z) noexcept
+        {
+            const float lower = z > -1.0f ? z : -1.0f;
+            return lower < 1.0f ? lower : 1.0f;
         }
     };
 }

@@ -82,6 +82,9 @@ TEST (ParameterLayout, TypedTexts)
         { "tone", "warm 100", 0.0f }, { "tone", "BRIGHT 20 %", 0.6f }, { "tone", "BRIGHT 150", 1.0f },
         { "tone", "WARM", 0.5f }, { "tone", "WARM -20", 0.4f }, { "tone", "0.7", 0.7f }, { "tone", "7", 1.0f },
         { "tone", "FLAT 0", 0.0f }, { "tone", "bright 30", 0.65f }, { "tone", "Warm 30 %", 0.35f },
+        // JUCE reads "nan" and "inf" as numbers: infinity is limited, not-a-number is no number.
+        { "air", "nan", 0.0f }, { "wide", "-NaN %", 0.0f }, { "tone", "nan", 0.0f }, { "air", "inf", 1.0f },
+        { "tone", "-inf", 0.0f },
     };
 
     for (const auto& c : cases)

@@ -337,7 +337,8 @@ TEST (RemasterEngine, NonFiniteSamplesAreProcessedAsSilence)
 
 // Finite but absurd input (around 1e38, some 760 dB over full scale) overflows the
 // filter arithmetic itself. The plain chain would then stay NaN for good; here the
-// damage ends with the block in which the filters come back into range.
+// block still leaves within full scale, and the damage ends with the block in which
+// the filters come back into range.
 TEST (RemasterEngine, OverflowDoesNotStick)
 {
     for (bool mono : { false, true })
@@ -345,6 +346,13 @@ TEST (RemasterEngine, OverflowDoesNotStick)
         auto engine = preparedEngine (48000.0, 1.0f, 1.0f, 1.0f);
         std::vector<float> l (64, 3.0e38f), r (64, -3.0e38f);
         engine.process (l.data(), mono ? nullptr : r.data(), 64);
+
+        // Even the overflowing block itself leaves clipped, never NaN.
+        for (size_t i = 0; i < l.size(); ++i)
+        {
+            ASSERT_LE (std::abs (l[i]), 1.0f) << (mono ? "mono " : "stereo ") << i;
+            ASSERT_LE (std::abs (r[i]), mono ? 3.0e38f : 1.0f) << i;
+        }
 
         std::vector<float> quiet (2000), quietRight (2000);
 
