@@ -148,29 +148,16 @@ static void ProcessorBlock (benchmark::State& state)
     static juce::ScopedJuceInitialiser_GUI juceInitialiser;   // the parameter tree wants a message manager
 
     VelmoraProcessor processor;
-    const int blockSize = (int) state.range (0);
-    processor.prepareToPlay (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, (int) state.range (0));
     juce::MidiBuffer midi;
-    Walker walker (blockSize);
 
-    for (auto _ : state)
+    runBlocks (state, processor, [&midi] (VelmoraProcessor& p, float* l, float* r, int n)
     {
-        if (walker.exhausted())
-        {
-            state.PauseTiming();
-            walker.refill();
-            state.ResumeTiming();
-        }
-
-        float* channels[] = { walker.left(), walker.right() };
-        juce::AudioBuffer<float> buffer (channels, 2, blockSize);   // refers to the data, allocates nothing
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (processor.outputPeak.load());
-        benchmark::ClobberMemory();
-        walker.advance();
-    }
-
-    reportFrames (state, blockSize);
+        float* channels[] = { l, r };
+        juce::AudioBuffer<float> buffer (channels, 2, n);   // refers to the data, allocates nothing
+        p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (p.outputPeak.load());
+    });
 }
 
 BENCHMARK (Engine)->Arg (64)->Arg (512)->Arg (4096);
