@@ -37,9 +37,20 @@ set (VELMORA_JUCE_MODULES
      juce::juce_audio_basics
      juce::juce_audio_processors)
 
-# Optional AddressSanitizer build of everything (tests included).
-option (VELMORA_ASAN "Build with AddressSanitizer" OFF)
-if (VELMORA_ASAN)
-    add_compile_options (-fsanitize=address -fno-omit-frame-pointer)
-    add_link_options (-fsanitize=address)
+# Optional sanitizer builds of everything (tests included): VELMORA_SANITIZERS takes
+# the list handed to -fsanitize, e.g. "address,undefined" or "thread". The host
+# tests, tools and benchmarks are left out of such builds.
+set (VELMORA_SANITIZERS "" CACHE STRING "Sanitizers to build with (-fsanitize=...), empty for none")
+if (VELMORA_SANITIZERS)
+    add_compile_options (-fsanitize=${VELMORA_SANITIZERS} -fno-omit-frame-pointer)
+    add_link_options (-fsanitize=${VELMORA_SANITIZERS})
+endif()
+
+# Coverage instrumentation for the libFuzzer targets (clang only; see Fuzz.cmake).
+option (VELMORA_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if (VELMORA_FUZZ)
+    if (NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message (FATAL_ERROR "VELMORA_FUZZ needs clang (configure with CC=clang CXX=clang++)")
+    endif()
+    add_compile_options (-fsanitize=fuzzer-no-link)
 endif()

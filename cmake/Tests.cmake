@@ -22,9 +22,9 @@ gtest_discover_tests (velmora_tests
 
 file (GLOB_RECURSE VELMORA_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
 
-# The end-to-end tests load the bundle into a hosting JUCE of their own; an
-# AddressSanitizer build runs the unit suite only.
-if (VELMORA_HOST_TEST_SOURCES AND NOT VELMORA_ASAN)
+# The end-to-end tests load the bundle into a hosting JUCE of their own; a
+# sanitizer build runs the unit suite only.
+if (VELMORA_HOST_TEST_SOURCES AND NOT VELMORA_SANITIZERS)
     add_executable (velmora_host_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" "${CMAKE_SOURCE_DIR}/tests/support/ChildMode.cpp" ${VELMORA_HOST_TEST_SOURCES})
     target_include_directories (velmora_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries (velmora_host_tests PRIVATE velmora_hosting_code GTest::gtest Threads::Threads PkgConfig::X11)
@@ -40,8 +40,8 @@ if (VELMORA_HOST_TEST_SOURCES AND NOT VELMORA_ASAN)
 endif()
 
 # Every test process is checked for leaks when it exits (LeakSanitizer needs only
-# its runtime linked in; an AddressSanitizer build brings its own).
-if (NOT VELMORA_ASAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# its runtime linked in; a sanitizer build brings its own checks).
+if (NOT VELMORA_SANITIZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_link_options (velmora_tests PRIVATE -fsanitize=leak)
 
     if (TARGET velmora_host_tests)
@@ -50,7 +50,7 @@ if (NOT VELMORA_ASAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # The command-line host, run the way the main job runs it, on the bundle just built.
-if (TARGET velmora-host AND NOT VELMORA_ASAN)
+if (TARGET velmora-host AND NOT VELMORA_SANITIZERS)
     add_test (NAME HostTool.RendersATestSignalThroughTheBuiltBundle
               COMMAND velmora-host "${VELMORA_BUNDLE_DIR}"
                       --output "${CMAKE_BINARY_DIR}/test-output/host-render.wav"
