@@ -9,6 +9,7 @@ target_link_libraries (velmora_hosting
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS     # Debian's JUCE decodes images with the system libpng/libjpeg
         juce::pkgconfig_JUCE_CURL_LINUX_DEPS    # and does web access through curl (JUCE_USE_CURL=1)
     PUBLIC
+        velmora_identity
         juce::juce_recommended_config_flags)
 
 target_compile_definitions (velmora_hosting PUBLIC

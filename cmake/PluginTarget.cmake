@@ -13,13 +13,13 @@ if (VELMORA_RESOURCE_FILES)
 endif()
 
 juce_add_plugin (Velmora
-    PRODUCT_NAME "Velmora"
-    COMPANY_NAME "Kestrin"
+    PRODUCT_NAME "${PROJECT_NAME}"
+    COMPANY_NAME "${VELMORA_COMPANY}"
     COMPANY_WEBSITE "https://kestrin.audio"
     COMPANY_EMAIL ""
     PLUGIN_MANUFACTURER_CODE Kstn
     PLUGIN_CODE Vlmr
-    VERSION 1.2.0
+    VERSION ${PROJECT_VERSION}
     FORMATS VST3
     VST3_CATEGORIES Fx Mastering EQ
     IS_SYNTH FALSE
@@ -44,6 +44,7 @@ target_link_libraries (Velmora
     PRIVATE
         ${VELMORA_JUCE_MODULES}
     PUBLIC
+        velmora_identity
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 

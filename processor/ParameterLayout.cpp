@@ -70,13 +70,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createPara
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "in", 1 }, "In", true,
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { params::in.id, 1 }, params::in.name, true,
                                                             juce::AudioParameterBoolAttributes()));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "air", 1 }, "Air",
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { params::air.id, 1 }, params::air.name,
                                                              unitRange, 0.3f, percentAttributes));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tone", 1 }, "Warm/Bright",
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { params::tone.id, 1 }, params::tone.name,
                                                              unitRange, 0.5f, toneAttributes));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "wide", 1 }, "Wide",
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { params::wide.id, 1 }, params::wide.name,
                                                              unitRange, 0.35f, percentAttributes));
     return layout;
 }

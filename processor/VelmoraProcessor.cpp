@@ -1,6 +1,9 @@
 #include "processor/VelmoraProcessor.h"
 
+#include "processor/PluginIdentity.h"
 #include "ui/VelmoraEditor.h"
+
+#include <stdexcept>
 
 namespace
 {
@@ -18,17 +21,17 @@ namespace
 VelmoraProcessor::VelmoraProcessor()
     : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier ("Velmora"), createParameterLayout())
+      parameters (*this, nullptr, juce::Identifier (identity::name), createParameterLayout())
 {
-    inParam = parameters.getRawParameterValue ("in");
-    airParam = parameters.getRawParameterValue ("air");
-    toneParam = parameters.getRawParameterValue ("tone");
-    wideParam = parameters.getRawParameterValue ("wide");
+    inParam = &requireRawValue (params::in.id);
+    airParam = &requireRawValue (params::air.id);
+    toneParam = &requireRawValue (params::tone.id);
+    wideParam = &requireRawValue (params::wide.id);
 }
 
 VelmoraProcessor::~VelmoraProcessor() = default;
 
-const juce::String VelmoraProcessor::getName() const     { return "Velmora"; }
+const juce::String VelmoraProcessor::getName() const     { return identity::name; }
 void VelmoraProcessor::releaseResources()                {}
 double VelmoraProcessor::getTailLengthSeconds() const    { return 0.015; }
 bool VelmoraProcessor::acceptsMidi() const               { return false; }
@@ -89,6 +92,22 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         peak = juce::jmax (peak, buffer.getMagnitude (1, 0, numSamples));
 
     outputPeak.store (peak);
+}
+
+juce::RangedAudioParameter& VelmoraProcessor::requireParameter (juce::StringRef id)
+{
+    if (auto* parameter = parameters.getParameter (id))
+        return *parameter;
+
+    throw std::invalid_argument ("Velmora has no parameter \"" + juce::String (id).toStdString() + "\"");
+}
+
+std::atomic<float>& VelmoraProcessor::requireRawValue (juce::StringRef id)
+{
+    if (auto* value = parameters.getRawParameterValue (id))
+        return *value;
+
+    throw std::invalid_argument ("Velmora has no parameter \"" + juce::String (id).toStdString() + "\"");
 }
 
 bool VelmoraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/ParameterIds.h"
 #include "processor/RemasterEngine.h"
 
 #include <atomic>
@@ -54,6 +55,16 @@ public:
     //==============================================================================
     /** The parameter tree; the editor finds the parameters here by ID. */
     juce::AudioProcessorValueTreeState parameters;
+
+    /** The parameter with this ID (see params); throws std::invalid_argument when there
+        is none, in every build. Not for the audio thread.
+    */
+    juce::RangedAudioParameter& requireParameter (juce::StringRef id);
+
+    /** The raw value of the parameter with this ID, as the audio thread reads it;
+        throws std::invalid_argument when there is none, in every build.
+    */
+    std::atomic<float>& requireRawValue (juce::StringRef id);
 
     /** Largest absolute sample of the latest processed block over channels 0 and 1
         (0 after prepareToPlay). Written on the audio thread, read by the editor's timer.

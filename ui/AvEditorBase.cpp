@@ -1,5 +1,6 @@
 #include "ui/AvEditorBase.h"
 
+#include "processor/PluginIdentity.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Theme.h"
 
@@ -46,7 +47,7 @@ void AvEditorBase::initialise()
     setOpaque (true);
     addAndMakeVisible (panel);
 
-    updatePill = std::make_unique<ksupdate::UpdatePill> ("arvelle/velmora", "1.2.0", makeBadgeStyle());
+    updatePill = std::make_unique<ksupdate::UpdatePill> (identity::productKey, identity::version, makeBadgeStyle());
     panel.addChildComponent (*updatePill);
 
     startTimer (tickIntervalMs);

@@ -1,5 +1,6 @@
 #include "ui/RackPanel.h"
 
+#include "processor/PluginIdentity.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/ImageCache.h"
 #include "ui/kit/PanelPainters.h"
@@ -34,8 +35,8 @@ juce::String collapseLetterSpacing (const juce::String& text)
 RackPanel::RackPanel (juce::String titleToUse, juce::String subtitleToUse, const Palette& paletteToUse)
     : title (collapseLetterSpacing (titleToUse)),
       subtitle (collapseLetterSpacing (subtitleToUse)),
-      brand ("ARVELLE"),
-      headerText (collapseLetterSpacing (titleToUse).toUpperCase() + "   v1.2.0"),
+      brand (identity::brand),
+      headerText (collapseLetterSpacing (titleToUse).toUpperCase() + "   v" + identity::version),
       palette (paletteToUse)
 {
     setOpaque (true);

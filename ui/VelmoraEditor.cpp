@@ -1,5 +1,6 @@
 #include "ui/VelmoraEditor.h"
 
+#include "processor/PluginIdentity.h"
 #include "ui/kit/Theme.h"
 
 namespace
@@ -8,22 +9,15 @@ namespace
     constexpr int clipHoldLength = 8;
     constexpr float clipThreshold = 0.9995f;
     constexpr float silenceThreshold = 0.0001f;
-
-    juce::RangedAudioParameter& parameterFor (VelmoraProcessor& processor, const char* id)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        jassert (parameter != nullptr);
-        return *parameter;
-    }
 }
 
 VelmoraEditor::VelmoraEditor (VelmoraProcessor& p)
-    : AvEditorBase (p, "Velmora", juce::String::fromUTF8 ("REMASTER \xc2\xb7 PRESENCE + WIDTH"), Palette::cream()),
+    : AvEditorBase (p, identity::name, juce::String::fromUTF8 ("REMASTER \xc2\xb7 PRESENCE + WIDTH"), Palette::cream()),
       processor (p),
-      inSwitch (parameterFor (p, "in"), "IN", "OFF"),
-      airKnob (parameterFor (p, "air"), "AIR", {}),
-      toneKnob (parameterFor (p, "tone"), juce::String::fromUTF8 ("WARM \xe2\x86\x94 BRIGHT"), {}),
-      wideKnob (parameterFor (p, "wide"), "WIDE", {}),
+      inSwitch (p.requireParameter (params::in.id), "IN", "OFF"),
+      airKnob (p.requireParameter (params::air.id), "AIR", {}),
+      toneKnob (p.requireParameter (params::tone.id), juce::String::fromUTF8 ("WARM \xe2\x86\x94 BRIGHT"), {}),
+      wideKnob (p.requireParameter (params::wide.id), "WIDE", {}),
       outCaption ("OUT", theme::caption, 7.5f, 0.3f),
       ceilingCaption ("0 dBFS", theme::caption, 7.5f, 0.3f)
 {

@@ -5,84 +5,24 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "host/HostedVelmora.h"
+#include "host/ScreenGrab.h"
+#include "processor/PluginIdentity.h"
 #include "support/MessageLoop.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-namespace
-{
-    std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        const auto bundle = juce::File (VELMORA_BUNDLE_DIR).getLinkedTarget();
-        format.findAllTypesForFile (found, bundle.getFullPathName());
-
-        if (found.isEmpty())
-            return {};
-
-        juce::String error;
-        return format.createInstanceFromDescription (*found.getFirst(), 48000.0, 512, error);
-    }
-
-    /** Grabs an area of the X screen, as the user would see it. */
-    juce::Image grabScreen (juce::Rectangle<int> area)
-    {
-        auto* display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-            return {};
-
-        juce::Image image;
-        auto root = DefaultRootWindow (display);
-
-        if (auto* x = XGetImage (display, root, area.getX(), area.getY(), (unsigned) area.getWidth(),
-                                 (unsigned) area.getHeight(), AllPlanes, ZPixmap))
-        {
-            image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-            juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-
-            for (int y = 0; y < area.getHeight(); ++y)
-                for (int xx = 0; xx < area.getWidth(); ++xx)
-                {
-                    const auto p = XGetPixel (x, xx, y);
-                    pixels.setPixelColour (xx, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
-                                                                (juce::uint8) ((p >> 8) & 0xff),
-                                                                (juce::uint8) (p & 0xff)));
-                }
-
-            XDestroyImage (x);
-        }
-
-        XCloseDisplay (display);
-        return image;
-    }
-}
 
 TEST (EditorWindow, OpensInARealWindowAndPaintsThePanel)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no X display";
 
-    auto plugin = loadBuiltPlugin();
+    auto plugin = velmora::hosttest::createInstance();
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 512);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 680);
-    EXPECT_EQ (editor->getHeight(), 300);
-
-    editor->setTopLeftPosition (40, 40);
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
-
-    velmora::test::pumpMessages (1500);
-
-    const auto area = editor->getScreenBounds();
-    auto shot = grabScreen (area);
+    auto shot = velmora::hosttest::grabEditorWindow (*plugin);
     ASSERT_TRUE (shot.isValid());
+    EXPECT_EQ (shot.getWidth(), 680);
+    EXPECT_EQ (shot.getHeight(), 300);
 
     const auto outDir = juce::File (VELMORA_TEST_OUTPUT_DIR);
     outDir.createDirectory();
@@ -100,10 +40,73 @@ TEST (EditorWindow, OpensInARealWindowAndPaintsThePanel)
     const auto ear = shot.getPixelAt (15, 150);
     EXPECT_LT (ear.getPerceivedBrightness(), face.getPerceivedBrightness());
 
-    editor->removeFromDesktop();
-    plugin->editorBeingDeleted (editor.get());
-    editor.reset();
     plugin->releaseResources();
-    plugin.reset();
-    velmora::test::pumpMessages (100);
+}
+
+namespace
+{
+    /** The version with its last number one higher: "1.2.0" -> "1.2.1". */
+    juce::String nextVersion (const juce::String& version)
+    {
+        const auto dot = version.lastIndexOfChar ('.');
+        return version.substring (0, dot + 1) + juce::String (version.substring (dot + 1).getIntValue() + 1);
+    }
+
+    /** Pixels that differ between two images of one size. */
+    int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    }
+}
+
+// The bundle's badge compares the cached feed with the version the bundle reports to
+// the host: offered that very version it stays hidden, offered the next one it shows.
+TEST (EditorWindow, TheUpdateBadgeComparesWithTheVersionTheBundleReports)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    const auto reported = velmora::hosttest::description().version;
+    ASSERT_TRUE (reported.isNotEmpty());
+
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto previousDir = juce::SystemStats::getEnvironmentVariable ("KESTRIN_UPDATE_DIR", {});
+    setenv ("KESTRIN_UPDATE_DIR", folder.getFullPathName().toRawUTF8(), 1);
+
+    // A fresh, successful fetch recorded by some process: no check is due, nothing is fetched.
+    auto headerWithOffer = [&] (const juce::String& offered)
+    {
+        const auto feedFile = folder.getChildFile ("feed.json");
+        feedFile.deleteFile();
+
+        if (offered.isNotEmpty())
+        {
+            const auto now = juce::String (juce::Time::currentTimeMillis());
+            feedFile.replaceWithText ("{ \"attemptedAt\": " + now + ", \"fetchedAt\": " + now
+                                      + ", \"feed\": { \"schema\": 1, \"products\": { \"" + identity::productKey
+                                      + "\": { \"name\": \"" + identity::name + "\", \"win\": { \"version\": \"" + offered
+                                      + "\", \"url\": \"https://example.invalid/download\" } } } } }");
+        }
+
+        auto plugin = velmora::hosttest::createInstance();
+        return plugin != nullptr ? velmora::hosttest::grabEditorWindow (*plugin) : juce::Image();
+    };
+
+    const auto none = headerWithOffer ({});
+    const auto same = headerWithOffer (reported);
+    const auto newer = headerWithOffer (nextVersion (reported));
+
+    ASSERT_TRUE (none.isValid() && same.isValid() && newer.isValid());
+    const juce::Rectangle<int> header (0, 0, none.getWidth(), 60);
+    EXPECT_EQ (differingPixels (none, same, header), 0) << "offered " << reported;
+    EXPECT_GT (differingPixels (none, newer, header), 200) << "offered " << nextVersion (reported);
+
+    folder.deleteRecursively();
+    setenv ("KESTRIN_UPDATE_DIR", previousDir.toRawUTF8(), 1);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "host/HostedVelmora.h"
+#include "processor/ParameterIds.h"
+#include "processor/PluginIdentity.h"
 
 using namespace velmora::hosttest;
 
@@ -41,9 +43,9 @@ namespace
 TEST (HostView, Identity)
 {
     const auto& d = description();
-    EXPECT_EQ (d.name, juce::String ("Velmora"));
-    EXPECT_EQ (d.manufacturerName, juce::String ("Kestrin"));
-    EXPECT_EQ (d.version, juce::String ("1.2.0"));
+    EXPECT_EQ (d.name, juce::String (identity::name));
+    EXPECT_EQ (d.manufacturerName, juce::String (identity::company));
+    EXPECT_EQ (d.version, juce::String (identity::version));
     EXPECT_EQ (d.category, juce::String ("Fx|Mastering|EQ"));
     EXPECT_EQ (d.pluginFormatName, juce::String ("VST3"));
     EXPECT_FALSE (d.isInstrument);
@@ -61,7 +63,7 @@ TEST (HostView, Identity)
 
     auto plugin = createInstance();
     ASSERT_NE (plugin, nullptr);
-    EXPECT_EQ (plugin->getName(), juce::String ("Velmora"));
+    EXPECT_EQ (plugin->getName(), juce::String (identity::name));
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_TRUE (plugin->hasEditor());
     EXPECT_NEAR (plugin->getTailLengthSeconds(), 0.015, 1.0e-3);
@@ -72,8 +74,8 @@ TEST (HostView, ParametersWithTextsAndParsers)
     auto plugin = createInstance();
     ASSERT_NE (plugin, nullptr);
 
-    const auto& params = plugin->getParameters();
-    ASSERT_EQ (params.size(), 5);
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 5);
 
     struct Expected { const char* name; float defaultValue; const char* defaultText; };
     const Expected expected[] = {
@@ -83,23 +85,23 @@ TEST (HostView, ParametersWithTextsAndParsers)
 
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_EQ (params[i]->getName (100), juce::String (expected[i].name));
-        EXPECT_NEAR (params[i]->getDefaultValue(), expected[i].defaultValue, 1.0e-6f) << expected[i].name;
-        EXPECT_EQ (params[i]->getCurrentValueAsText(), juce::String (expected[i].defaultText)) << expected[i].name;
+        EXPECT_EQ (parameters[i]->getName (100), juce::String (expected[i].name));
+        EXPECT_NEAR (parameters[i]->getDefaultValue(), expected[i].defaultValue, 1.0e-6f) << expected[i].name;
+        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), juce::String (expected[i].defaultText)) << expected[i].name;
     }
 
     EXPECT_EQ (plugin->getBypassParameter(), parameterNamed (*plugin, "Bypass"));
 
     struct TextCase { const char* name; float value; const char* text; };
-    for (const auto& c : { TextCase { "Air", 0.125f, "13 %" }, TextCase { "Wide", 1.0f, "100 %" },
-                           TextCase { "Warm/Bright", 0.25f, "WARM 50 %" }, TextCase { "Warm/Bright", 1.0f, "BRIGHT 100 %" },
-                           TextCase { "In", 0.0f, "Off" } })
+    for (const auto& c : { TextCase { params::air.name, 0.125f, "13 %" }, TextCase { params::wide.name, 1.0f, "100 %" },
+                           TextCase { params::tone.name, 0.25f, "WARM 50 %" }, TextCase { params::tone.name, 1.0f, "BRIGHT 100 %" },
+                           TextCase { params::in.name, 0.0f, "Off" } })
         EXPECT_EQ (parameterNamed (*plugin, c.name)->getText (c.value, 100), juce::String (c.text)) << c.name << " " << c.value;
 
     struct ParseCase { const char* name; const char* text; float value; };
-    for (const auto& c : { ParseCase { "Air", "50", 0.5f }, ParseCase { "Air", "0.5", 0.005f }, ParseCase { "Wide", "150 %", 1.0f },
-                           ParseCase { "Warm/Bright", "bright 30", 0.65f }, ParseCase { "Warm/Bright", "Warm 30 %", 0.35f },
-                           ParseCase { "Warm/Bright", "FLAT 0", 0.0f } })
+    for (const auto& c : { ParseCase { params::air.name, "50", 0.5f }, ParseCase { params::air.name, "0.5", 0.005f }, ParseCase { params::wide.name, "150 %", 1.0f },
+                           ParseCase { params::tone.name, "bright 30", 0.65f }, ParseCase { params::tone.name, "Warm 30 %", 0.35f },
+                           ParseCase { params::tone.name, "FLAT 0", 0.0f } })
         EXPECT_NEAR (parameterNamed (*plugin, c.name)->getValueForText (c.text), c.value, 1.0e-4f) << c.name << " '" << c.text << "'";
 }
 
@@ -130,7 +132,7 @@ TEST (HostView, ProcessesInPlaceAndClips)
         auto plugin = createInstance();
         ASSERT_NE (plugin, nullptr);
         ASSERT_TRUE (plugin->setBusesLayout (layoutOf (set, set)));
-        parameterNamed (*plugin, "Wide")->setValueNotifyingHost (0.0f);
+        parameterNamed (*plugin, params::wide.name)->setValueNotifyingHost (0.0f);
         plugin->prepareToPlay (48000.0, 64);
 
         juce::AudioBuffer<float> buffer (set.size(), 64);
@@ -156,7 +158,7 @@ TEST (HostView, StateMovesToASecondInstance)
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
-    const char* names[] = { "In", "Air", "Warm/Bright", "Wide" };
+    const char* names[] = { params::in.name, params::air.name, params::tone.name, params::wide.name };
     const float values[] = { 0.0f, 0.8f, 0.15f, 0.6f };
     for (int i = 0; i < 4; ++i)
         parameterNamed (*first, names[i])->setValueNotifyingHost (values[i]);
@@ -178,7 +180,7 @@ TEST (HostView, StateMovesToASecondInstance)
 TEST (HostView, AutomationDuringPlayback)
 {
     struct Case { const char* name; float value; };
-    const Case cases[] = { { "In", 0.0f }, { "Air", 1.0f }, { "Warm/Bright", 0.0f }, { "Wide", 1.0f }, { "Bypass", 1.0f } };
+    const Case cases[] = { { params::in.name, 0.0f }, { params::air.name, 1.0f }, { params::tone.name, 0.0f }, { params::wide.name, 1.0f }, { "Bypass", 1.0f } };
 
     for (const auto& c : cases)
     {
@@ -205,7 +207,7 @@ TEST (HostView, AutomationDuringPlayback)
                 EXPECT_FALSE (sameAudio (a, b)) << c.name << " block " << block;
 
             // Switched out or bypassed, the audio passes untouched.
-            if (block >= 8 && (juce::String (c.name) == "In" || juce::String (c.name) == "Bypass"))
+            if (block >= 8 && (juce::String (c.name) == params::in.name || juce::String (c.name) == "Bypass"))
                 EXPECT_TRUE (sameAudio (b, input)) << c.name << " block " << block;
         }
     }

@@ -38,10 +38,10 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
             buffers.push_back (std::make_unique<juce::AudioBuffer<float>> (channels, size));
 
     juce::Random random (9);
-    auto* air = processor.parameters.getParameter ("air");
-    auto* tone = processor.parameters.getParameter ("tone");
-    auto* wide = processor.parameters.getParameter ("wide");
-    auto* in = processor.parameters.getParameter ("in");
+    auto* air = &processor.requireParameter (params::air.id);
+    auto* tone = &processor.requireParameter (params::tone.id);
+    auto* wide = &processor.requireParameter (params::wide.id);
+    auto* in = &processor.requireParameter (params::in.id);
 
     for (double rate : { 44100.0, 96000.0, 8000.0 })
     {

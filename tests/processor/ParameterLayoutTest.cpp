@@ -6,17 +6,15 @@ namespace
 {
     juce::RangedAudioParameter& param (VelmoraProcessor& p, const char* id)
     {
-        auto* parameter = p.parameters.getParameter (id);
-        EXPECT_NE (parameter, nullptr) << id;
-        return *parameter;
+        return p.requireParameter (id);
     }
 }
 
 TEST (ParameterLayout, FourParametersInHostOrder)
 {
     VelmoraProcessor p;
-    const auto& params = p.getParameters();
-    ASSERT_EQ (params.size(), 4);
+    const auto& parameters = p.getParameters();
+    ASSERT_EQ (parameters.size(), 4);
 
     struct Expected { const char* id; const char* name; const char* label; float defaultValue; const char* text; };
     const Expected expected[] = {
@@ -28,7 +26,7 @@ TEST (ParameterLayout, FourParametersInHostOrder)
 
     for (int i = 0; i < 4; ++i)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
         ASSERT_NE (ranged, nullptr);
         const auto& e = expected[i];
         EXPECT_EQ (ranged->getParameterID(), juce::String (e.id));
@@ -41,7 +39,15 @@ TEST (ParameterLayout, FourParametersInHostOrder)
         EXPECT_FALSE (ranged->isMetaParameter());
     }
 
-    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (params[0]), nullptr);
+    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameters[0]), nullptr);
+
+    // The named IDs that the rest of the code uses are these, in this order.
+    ASSERT_EQ (std::size (params::all), 4u);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_STREQ (params::all[i].id, expected[i].id);
+        EXPECT_STREQ (params::all[i].name, expected[i].name);
+    }
 
     for (auto* id : { "air", "tone", "wide" })
     {
@@ -51,6 +57,14 @@ TEST (ParameterLayout, FourParametersInHostOrder)
         EXPECT_EQ (range.interval, 0.0001f);
         EXPECT_EQ (range.skew, 1.0f);
     }
+}
+
+TEST (ParameterLayout, LookingUpAnUnknownIdFailsLoudly)
+{
+    VelmoraProcessor p;
+    EXPECT_THROW (p.requireParameter ("aire"), std::invalid_argument);
+    EXPECT_THROW (p.requireRawValue (""), std::invalid_argument);
+    EXPECT_EQ (&p.requireParameter (params::air.id), p.getParameters()[1]);
 }
 
 TEST (ParameterLayout, ValueTexts)
@@ -95,7 +109,7 @@ TEST (ParameterLayout, TypedTexts)
 TEST (ParameterLayout, ToneTextsRoundTripOnEveryStep)
 {
     VelmoraProcessor p;
-    auto& tone = param (p, "tone");
+    auto& tone = param (p, params::tone.id);
 
     for (int step = 0; step <= 10000; ++step)
     {
@@ -108,11 +122,11 @@ TEST (ParameterLayout, ToneTextsRoundTripOnEveryStep)
 TEST (ParameterLayout, HostValuesSnapToTheStep)
 {
     VelmoraProcessor p;
-    auto& air = param (p, "air");
+    auto& air = param (p, params::air.id);
     air.setValueNotifyingHost (0.12346f);
-    EXPECT_NEAR (p.parameters.getRawParameterValue ("air")->load(), 0.1235f, 1.0e-6f);
+    EXPECT_NEAR (p.requireRawValue (params::air.id).load(), 0.1235f, 1.0e-6f);
     EXPECT_EQ (air.getCurrentValueAsText(), juce::String ("12 %"));
 
     air.setValueNotifyingHost (air.getValueForText ("50"));
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("air")->load(), 0.5f);
+    EXPECT_FLOAT_EQ (p.requireRawValue (params::air.id).load(), 0.5f);
 }

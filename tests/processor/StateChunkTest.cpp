@@ -43,8 +43,8 @@ namespace
     std::vector<float> values (VelmoraProcessor& p)
     {
         std::vector<float> v;
-        for (auto* id : { "in", "air", "tone", "wide" })
-            v.push_back (p.parameters.getRawParameterValue (id)->load());
+        for (const auto& param : params::all)
+            v.push_back (p.requireRawValue (param.id).load());
         return v;
     }
 }
@@ -91,20 +91,19 @@ TEST (StateChunk, FreshProcessorWritesTheEnvelopeAndTree)
 TEST (StateChunk, SavedStateRestores)
 {
     VelmoraProcessor p;
-    const char* ids[] = { "in", "air", "tone", "wide" };
     const float saved[] = { 0.0f, 0.8f, 0.1f, 0.65f };
     for (int i = 0; i < 4; ++i)
-        p.parameters.getParameter (ids[i])->setValueNotifyingHost (saved[i]);
+        p.requireParameter (params::all[i].id).setValueNotifyingHost (saved[i]);
 
     const auto chunk = chunkOf (p);
 
-    for (auto* id : ids)
-        p.parameters.getParameter (id)->setValueNotifyingHost (0.5f);
+    for (const auto& param : params::all)
+        p.requireParameter (param.id).setValueNotifyingHost (0.5f);
 
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
     const auto restored = values (p);
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR (restored[(size_t) i], saved[i], 1.0e-6f) << ids[i];
+        EXPECT_NEAR (restored[(size_t) i], saved[i], 1.0e-6f) << params::all[i].id;
 
     VelmoraProcessor second;
     second.setStateInformation (chunk.getData(), (int) chunk.getSize());
@@ -116,7 +115,7 @@ TEST (StateChunk, RootTagIsMatchedIgnoringCase)
     VelmoraProcessor p;
     const auto chunk = chunkAround (paramsXml ("VELMORA", 0.75f, 0.2f));
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("air")->load(), 0.75f);
+    EXPECT_FLOAT_EQ (p.requireRawValue (params::air.id).load(), 0.75f);
     EXPECT_TRUE (xmlTextOf (chunkOf (p)).contains ("<VELMORA>"));
 }
 
@@ -143,7 +142,7 @@ TEST (StateChunk, DefectiveChunksChangeNothing)
     for (const auto& c : cases)
     {
         VelmoraProcessor p;
-        p.parameters.getParameter ("air")->setValueNotifyingHost (0.4f);
+        p.requireParameter (params::air.id).setValueNotifyingHost (0.4f);
         const auto before = values (p);
         const auto beforeChunk = chunkOf (p);
         p.setStateInformation (c.chunk.getData(), (int) c.chunk.getSize());
@@ -158,8 +157,8 @@ TEST (StateChunk, LengthBeyondTheDataReadsWhatIsThere)
     auto chunk = chunkAround (paramsXml ("Velmora", 0.75f, 0.2f), 100000);
     chunk.setSize (chunk.getSize() - 1);    // no terminating zero either
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("air")->load(), 0.75f);
-    EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("tone")->load(), 0.2f);
+    EXPECT_FLOAT_EQ (p.requireRawValue (params::air.id).load(), 0.75f);
+    EXPECT_FLOAT_EQ (p.requireRawValue (params::tone.id).load(), 0.2f);
 }
 
 // A load between blocks changes the values, not the engine's filters or ring; a
@@ -187,7 +186,7 @@ TEST (StateChunk, LoadDuringPlaybackKeepsTheEngineRunning)
                                     "<PARAM id=\"air\" value=\"nan\"/><PARAM id=\"tone\" value=\"inf\"/>"
                                     "<PARAM id=\"wide\" value=\"0.9\"/></Velmora>");
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    ASSERT_TRUE (std::isnan (p.parameters.getRawParameterValue ("air")->load()));
+    ASSERT_TRUE (std::isnan (p.requireRawValue (params::air.id).load()));
 
     EXPECT_EQ (std::memcmp (p.getEngine().filterState, engineBefore.filterState, sizeof engineBefore.filterState), 0);
     EXPECT_EQ (p.getEngine().delayLine, engineBefore.delayLine);

@@ -8,7 +8,7 @@ namespace
 {
     void setRaw (VelmoraProcessor& p, const char* id, float value)
     {
-        p.parameters.getRawParameterValue (id)->store (value);
+        p.requireRawValue (id).store (value);
     }
 
     juce::AudioBuffer<float> noiseBuffer (int channels, int samples, float level, juce::int64 seed = 1)
@@ -132,7 +132,7 @@ TEST (VelmoraProcessor, SwitchedOffPassesAudioAndStillMeters)
 {
     VelmoraProcessor p;
     p.prepareToPlay (48000.0, 128);
-    setRaw (p, "in", 0.4f);
+    setRaw (p, params::in.id, 0.4f);
 
     auto buffer = noiseBuffer (2, 128, 1.3f);
     const auto input = buffer;
@@ -182,7 +182,7 @@ TEST (VelmoraProcessor, RawValuesReachTheEngineLimited)
     {
         VelmoraProcessor p;
         p.prepareToPlay (48000.0, 64);
-        setRaw (p, "in", c.raw);
+        setRaw (p, params::in.id, c.raw);
         juce::AudioBuffer<float> buffer (2, 64);
         buffer.clear();
         juce::MidiBuffer midi;
@@ -199,17 +199,17 @@ TEST (VelmoraProcessor, NotANumberFromTheHostKeepsTheLastGoodValue)
     p.prepareToPlay (48000.0, 64);
     juce::MidiBuffer midi;
 
-    auto* tone = p.parameters.getParameter ("tone");
+    auto* tone = &p.requireParameter (params::tone.id);
     tone->setValueNotifyingHost (0.8f);
     auto buffer = noiseBuffer (2, 64, 0.5f);
     p.processBlock (buffer, midi);
-    const float goodTone = p.parameters.getRawParameterValue ("tone")->load();
+    const float goodTone = p.requireRawValue (params::tone.id).load();
     ASSERT_EQ (p.getEngine().tone, goodTone);
 
-    for (auto* id : { "air", "tone", "wide" })
-        p.parameters.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    for (const auto& param : { params::air, params::tone, params::wide })
+        p.requireParameter (param.id).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
 
-    ASSERT_TRUE (std::isnan (p.parameters.getRawParameterValue ("tone")->load()));
+    ASSERT_TRUE (std::isnan (p.requireRawValue (params::tone.id).load()));
 
     for (int block = 0; block < 10; ++block)
     {

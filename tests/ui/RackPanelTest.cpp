@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/PluginIdentity.h"
 #include "ui/RackPanel.h"
 #include "ui/kit/Fonts.h"
 #include "support/RepaintCounter.h"
@@ -102,8 +103,8 @@ TEST (RackPanel, ConstructorSetsTextsAndClickBehaviour)
 
     EXPECT_EQ (RackPanelTestAccess::title (panel), "Velmora");
     EXPECT_EQ (RackPanelTestAccess::subtitle (panel), "REMASTER");
-    EXPECT_EQ (RackPanelTestAccess::brand (panel), "ARVELLE");
-    EXPECT_EQ (RackPanelTestAccess::header (panel), "VELMORA   v1.2.0");
+    EXPECT_EQ (RackPanelTestAccess::brand (panel), identity::brand);
+    EXPECT_EQ (RackPanelTestAccess::header (panel), juce::String ("VELMORA   v") + identity::version);
 
     EXPECT_TRUE (panel.isOpaque());
     bool self = true, children = false;

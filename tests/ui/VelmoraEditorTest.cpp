@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/PluginIdentity.h"
 #include "processor/VelmoraProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/RepaintCounter.h"
@@ -204,8 +205,10 @@ TEST (VelmoraEditor, ShowsTheUpdateBadgeOnlyWhenANewerReleaseIsKnown)
     ASSERT_TRUE (folder.createDirectory());
     setenv ("KESTRIN_UPDATE_DIR", folder.getFullPathName().toRawUTF8(), 1);
 
-    const struct { const char* offered; bool shown; } cases[] = {
-        { "1.3.0", true }, { "1.2.0", false }, { "1.1.9", false }, { "2.0", true },
+    // Around the installed version (the tests assume it is at least 0.1).
+    const struct { juce::String offered; bool shown; } cases[] = {
+        { identity::version, false }, { juce::String (identity::version) + ".1", true },
+        { "0.0.1", false }, { "999", true },
     };
 
     for (auto c : cases)
@@ -213,7 +216,7 @@ TEST (VelmoraEditor, ShowsTheUpdateBadgeOnlyWhenANewerReleaseIsKnown)
         // A fresh, successful fetch recorded by some process: no check is due, nothing is fetched.
         const auto now = juce::String (juce::Time::currentTimeMillis());
         const auto json = juce::String ("{ \"attemptedAt\": ") + now + ", \"fetchedAt\": " + now
-                        + ", \"feed\": { \"schema\": 1, \"products\": { \"arvelle/velmora\": { \"name\": \"Velmora\","
+                        + ", \"feed\": { \"schema\": 1, \"products\": { \"" + identity::productKey + "\": { \"name\": \"Velmora\","
                           " \"win\": { \"version\": \"" + c.offered + "\", \"url\": \"https://kestrin.audio/velmora\" } } } } }";
         ASSERT_TRUE (folder.getChildFile ("feed.json").replaceWithText (json));
 

@@ -34,9 +34,9 @@ namespace
     juce::Image knobs (float scale, const Palette& palette)
     {
         VelmoraProcessor processor;
-        auto* air = processor.parameters.getParameter ("air");
-        auto* tone = processor.parameters.getParameter ("tone");
-        auto* wide = processor.parameters.getParameter ("wide");
+        auto* air = &processor.requireParameter (params::air.id);
+        auto* tone = &processor.requireParameter (params::tone.id);
+        auto* wide = &processor.requireParameter (params::wide.id);
 
         PanelScene scene (560, 290, palette, "Remaster");
         AvKnob airKnob (*air, "AIR", {});
@@ -77,7 +77,7 @@ namespace
     juce::Image knobVariants (float scale)
     {
         VelmoraProcessor processor;
-        auto* p = processor.parameters.getParameter ("air");
+        auto* p = &processor.requireParameter (params::air.id);
         p->setValueNotifyingHost (0.62f);
         juce::Component canvas;
         canvas.setBounds (0, 0, 620, 170);
@@ -111,7 +111,7 @@ namespace
     // The key switch in its states on the panel's header, plus a push button.
     juce::Image switches (float scale, const Palette& palette)
     {
-        auto onParameter = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "in", 1 }, "In", true);
+        auto onParameter = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { params::in.id, 1 }, params::in.name, true);
         auto offParameter = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "in2", 1 }, "In", false);
         auto disabledParameter = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "in3", 1 }, "In", true);
 

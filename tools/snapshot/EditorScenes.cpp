@@ -77,8 +77,7 @@ namespace
 
     void knobTouched (VelmoraProcessor& processor, VelmoraEditor& editor)
     {
-        if (auto* air = processor.parameters.getParameter ("air"))
-            air->setValueNotifyingHost (0.62f);
+        processor.requireParameter (params::air.id).setValueNotifyingHost (0.62f);
 
         editor.getAirKnob().kickAnimation (true);
         meterMid (processor, editor);

@@ -315,16 +315,16 @@ TEST (AvKnob, ThePluginsKnobsLabelTheirScalesAndReturnToTheirDefaults)
     struct Case { const char* id; const char* labels; float defaultValue; const char* defaultText; };
 
     const Case cases[] = {
-        { "air",  "0,20,40,60,80,100",    0.3f,  "30 %" },
-        { "tone", "100,60,20,20,60,100",  0.5f,  "FLAT" },   // no label on the flat middle
-        { "wide", "0,20,40,60,80,100",    0.35f, "35 %" },
+        { params::air.id,  "0,20,40,60,80,100",    0.3f,  "30 %" },
+        { params::tone.id, "100,60,20,20,60,100",  0.5f,  "FLAT" },   // no label on the flat middle
+        { params::wide.id, "0,20,40,60,80,100",    0.35f, "35 %" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);
 
-        auto& parameter = *processor.parameters.getParameter (c.id);
+        auto& parameter = processor.requireParameter (c.id);
         parameter.setValueNotifyingHost (0.97f);
 
         AvKnob knob (parameter, c.id, {});

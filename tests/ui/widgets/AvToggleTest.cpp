@@ -15,7 +15,7 @@ namespace
 {
     std::unique_ptr<juce::AudioParameterBool> makeSwitchParameter (bool on)
     {
-        return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "in", 1 }, "In", on);
+        return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { params::in.id, 1 }, params::in.name, on);
     }
 
     /** Plays a mouse script on a component: d = press at (10, 10), u = release at (10, 10),
@@ -50,7 +50,7 @@ TEST (AvToggle, AClickSendsOneCompleteGestureAndNothingElseDoes)
     };
 
     VelmoraProcessor processor;
-    auto& parameter = *processor.parameters.getParameter ("in");
+    auto& parameter = processor.requireParameter (params::in.id);
 
     for (const auto& c : cases)
     {
