@@ -36,3 +36,4 @@ function (velmora_add_fuzzer name source)
 endfunction()
 
 # The targets, by name: velmora_add_fuzzer (<name> <Source.cpp>)
+velmora_add_fuzzer (state_chunk StateChunkFuzzer.cpp)
