@@ -222,7 +222,7 @@ void AvFader::paint (juce::Graphics& g)
     const int band = juce::jmin (height, bottomBand);
     const int nameH = juce::jmin (band, 14);
 
-    draw::engravedText (g, label.toUpperCase(),
+    draw::engravedText (g, upperCaseRepaired (label),
                         juce::Rectangle<int> (0, height - band, width, nameH).toFloat(),
                         tc.withMultipliedAlpha (e), fonts::oswald (11.0f), juce::Justification::centred,
                         light, 0.08f);

@@ -335,7 +335,7 @@ void VuMeter::paintFace (juce::Graphics& g, const Geometry& geo)
     {
         const auto palette = RackPanel::paletteFor (*this);
         const auto colour = palette.raisedSections ? palette.plateText : palette.text;
-        draw::engravedText (g, caption.toUpperCase(),
+        draw::engravedText (g, upperCaseRepaired (caption),
                             { 0.0f, (float) getHeight() - geo.band, (float) getWidth(), geo.band },
                             colour, fonts::oswald (10.0f), juce::Justification::centred,
                             palette.isLight(), 0.14f);
