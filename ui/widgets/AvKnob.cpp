@@ -104,7 +104,8 @@ void AvKnob::KnobSlider::paint (juce::Graphics&) {}
 
 //==============================================================================
 AvKnob::AvKnob (juce::RangedAudioParameter& param, juce::String labelText, juce::String suffix)
-    : parameter (param),
+    : AnimationTimer (tickMs),
+      parameter (param),
       label (std::move (labelText)),
       unitSuffix (std::move (suffix)),
       accentColour (theme::knobDefault),
@@ -152,15 +153,6 @@ AvKnob::~AvKnob()
 {
     stopTimer();
     attachment.reset();
-}
-
-void AvKnob::startAnimation()
-{
-    // Starting a running timer again would postpone its next tick; during a drag or
-    // dense automation the value changes faster than the timer ticks, and the pointer
-    // would stall until the changes stop.
-    if (! isTimerRunning())
-        startTimer (tickMs);
 }
 
 float AvKnob::sliderValueAsNormalised() const

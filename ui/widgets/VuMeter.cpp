@@ -37,6 +37,7 @@ const std::array<VuMeter::ScaleMark, 11> VuMeter::scaleMarks {{
 }};
 
 VuMeter::VuMeter()
+    : AnimationTimer (tickMs)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -91,10 +92,8 @@ void VuMeter::setScalePosition (float position)
 
     target = position;
 
-    // Only start a stopped timer: restarting a running one on every call would
-    // postpone its ticks for as long as levels arrive faster than it ticks.
-    if (needle != target && ! isTimerRunning())
-        startTimer (tickMs);
+    if (needle != target)
+        startAnimation();
 }
 
 void VuMeter::setCaption (const juce::String& newCaption)
