@@ -26,26 +26,26 @@ namespace
     {
     public:
         ScopedUtf8Locale()
-            : locale (newlocale (LC_ALL_MASK, "C.UTF-8", (locale_t) 0))
+            : locale (newlocale (LC_ALL_MASK, "C.UTF-8", nullptr))
         {
-            if (locale != (locale_t) 0)
+            if (locale != nullptr)
                 previous = uselocale (locale);
         }
 
         ~ScopedUtf8Locale()
         {
-            if (locale != (locale_t) 0)
+            if (locale != nullptr)
             {
                 uselocale (previous);
                 freelocale (locale);
             }
         }
 
-        bool isActive() const noexcept { return locale != (locale_t) 0; }
+        bool isActive() const noexcept { return locale != nullptr; }
 
     private:
         locale_t locale;
-        locale_t previous = (locale_t) 0;
+        locale_t previous = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedUtf8Locale)
     };
