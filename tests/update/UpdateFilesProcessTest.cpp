@@ -47,17 +47,7 @@ namespace
         for (juce::int64 i = 0;; ++i)
         {
             skipVersion ("arvelle/velmora", "1.0." + juce::String (i));
-
-            juce::InterProcessLock::ScopedLockType holder (getStateLock());
-            auto root = readJsonFile (getFeedCacheFile());
-
-            if (! isJsonObject (root))
-                root = juce::var (new juce::DynamicObject());
-
-            root.getDynamicObject()->setProperty ("attemptedAt", juce::Time::currentTimeMillis());
-            root.getDynamicObject()->setProperty ("fetchedAt", juce::Time::currentTimeMillis());
-            root.getDynamicObject()->setProperty ("feed", feed);
-            writeJsonFile (getFeedCacheFile(), root);
+            recordFetchAttempt (juce::Time::currentTimeMillis(), feed, [] { return false; });
         }
     }
 
