@@ -31,16 +31,29 @@ namespace ksupdate
             return name.find_first_not_of ("0123456789abcdef", prefix.size()) == std::string::npos;
         }
 
-        bool readUpTo (int fd, juce::MemoryBlock& data, size_t limit)
+        /** Reads until the end of the file, but no more than limit bytes. The block
+            grows geometrically from the expected size, so a large file is not copied
+            over and over while it is read.
+        */
+        bool readUpTo (int fd, juce::MemoryBlock& data, size_t expected, size_t limit)
         {
-            char buffer[16384];
+            size_t size = 0;
+            data.setSize (juce::jmin (expected + 1, limit));
 
-            while (data.getSize() < limit)
+            for (;;)
             {
-                const auto count = ::read (fd, buffer, juce::jmin (sizeof (buffer), limit - data.getSize()));
+                if (size == data.getSize())
+                {
+                    if (size >= limit)
+                        break;
+
+                    data.setSize (juce::jmin (limit, size * 2 + 4096));
+                }
+
+                const auto count = ::read (fd, static_cast<char*> (data.getData()) + size, data.getSize() - size);
 
                 if (count == 0)
-                    return true;
+                    break;
 
                 if (count < 0)
                 {
@@ -50,9 +63,10 @@ namespace ksupdate
                     return false;
                 }
 
-                data.append (buffer, (size_t) count);
+                size += (size_t) count;
             }
 
+            data.setSize (size);
             return true;
         }
 
@@ -143,7 +157,7 @@ namespace ksupdate
         struct stat info {};
         bool complete = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode)
                          && info.st_dev == entry.st_dev && info.st_ino == entry.st_ino
-                         && readUpTo (fd, data, (size_t) maxSize + 1);
+                         && readUpTo (fd, data, (size_t) info.st_size, (size_t) maxSize + 1);
 
         ::close (fd);
         return complete && (juce::int64) data.getSize() <= maxSize;

@@ -1,6 +1,7 @@
 #include "update/UpdateFiles.h"
 
 #include "update/FileAccess.h"
+#include "update/OneLineJson.h"
 #include "update/PendingSkips.h"
 #include "update/SafeJson.h"
 #include "update/ScopedStateLock.h"
@@ -50,7 +51,7 @@ namespace ksupdate
         juce::MemoryOutputStream text;
 
         if (layout == JsonLayout::oneLine)
-            text.writeText (juce::JSON::toString (value, true), false, false, nullptr);
+            writeOneLineJson (text, value);
         else
             text.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
 

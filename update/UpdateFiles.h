@@ -40,7 +40,7 @@ namespace ksupdate
     enum class JsonLayout
     {
         multiLine,   ///< JUCE's indented form with CR LF line ends, for files people edit
-        oneLine      ///< compact: never more than six times the size of the parsed text
+        oneLine      ///< compact (writeOneLineJson): never more than six times the parsed text
     };
 
     /** Replaces the target by the value's JSON text through replaceFileContent (a
