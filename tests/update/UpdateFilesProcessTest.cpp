@@ -283,13 +283,14 @@ TEST (UpdateFilesProcesses, WritersKilledMidWriteNeverLeaveABrokenFile)
 {
     // Writers are killed at random moments of their cycles, and, every other round, just
     // as they create a temporary file (after a random number of writes): the temporary
-    // they leave shows that they died in the middle of a write.
+    // they leave shows that they died in the middle of a write. On a busy machine more
+    // rounds may be needed until a few kills land there.
     UpdateSandbox sandbox;
     juce::Random random (12345);
-    constexpr int rounds = 30;
-    int killedMidWrite = 0, mostTemporaries = 0;
+    constexpr int killsMidWriteWanted = 3;
+    int rounds = 0, killedMidWrite = 0, mostTemporaries = 0;
 
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < 150 && (round < 30 || killedMidWrite < killsMidWriteWanted); ++round, ++rounds)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
         const auto stateBefore = sandbox.stateFile().loadFileAsString();
@@ -336,7 +337,7 @@ TEST (UpdateFilesProcesses, WritersKilledMidWriteNeverLeaveABrokenFile)
     }
 
     std::cout << "[ figures  ] " << killedMidWrite << " of " << rounds << " writers killed with a temporary file open" << std::endl;
-    EXPECT_GE (killedMidWrite, 3);
+    EXPECT_GE (killedMidWrite, killsMidWriteWanted);
     EXPECT_LE (mostTemporaries, 2);
     EXPECT_TRUE (sandbox.stateFile().existsAsFile());
     EXPECT_TRUE (sandbox.feedFile().existsAsFile());
