@@ -22,10 +22,9 @@ namespace ksupdate
     constexpr juce::int64 maxFeedBodySize = 1048576;
 
     /** Largest file readJsonFile reads. It follows from the body limit, so that every
-        accepted feed reads back from feed.json: one-line JSON writes a parsed feed at
-        most six times as long as the body it came from (a raw control character in a
-        text becomes a six-character escape; nothing else grows as much), and the
-        file's own keys add a few dozen bytes.
+        accepted feed reads back from feed.json: writeOneLineJson writes a parsed feed
+        at most six times as long as the body it came from, and the file's own keys add
+        a few dozen bytes.
     */
     constexpr juce::int64 maxJsonFileSize = 6 * maxFeedBodySize + 65536;
 
@@ -40,7 +39,7 @@ namespace ksupdate
     enum class JsonLayout
     {
         multiLine,   ///< JUCE's indented form with CR LF line ends, for files people edit
-        oneLine      ///< compact (writeOneLineJson): never more than six times the parsed text
+        oneLine      ///< compact, through writeOneLineJson
     };
 
     /** Replaces the target by the value's JSON text through replaceFileContent (a
