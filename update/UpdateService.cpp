@@ -1,6 +1,7 @@
 #include "update/UpdateService.h"
 
 #include "update/SafeJson.h"
+#include "update/ScopedStateLock.h"
 #include "update/UpdateFeed.h"
 #include "update/UpdateFiles.h"
 #include "update/Versions.h"
@@ -14,7 +15,7 @@ namespace ksupdate
         constexpr int connectTimeoutMs = 8000;
         constexpr int maxRedirects = 3;
         constexpr int readChunkSize = 8192;
-        constexpr size_t maxFeedSize = 1048576;
+        constexpr size_t maxFeedSize = (size_t) maxFeedBodySize;
 
         /** now - then, saturated when it does not fit in 64 bits: a stored time that far in
             the past counts as long ago, one that far in the future as not yet reached.
@@ -130,25 +131,12 @@ namespace ksupdate
                     error = "The update feed could not be read.";
             }
 
-            {
-                juce::InterProcessLock::ScopedLockType holder (getStateLock());
-                const auto file = getFeedCacheFile();
-                auto root = readJsonFile (file);
+            // The wait for the lock ends early when the service is being destroyed; then
+            // nothing is handed over either.
+            recordFetchAttempt (now, error.isEmpty() ? newFeed : juce::var(), [this] { return threadShouldExit(); });
 
-                if (! isJsonObject (root))
-                    root = juce::var (new juce::DynamicObject());
-
-                auto* object = root.getDynamicObject();
-                object->setProperty ("attemptedAt", now);
-
-                if (error.isEmpty())
-                {
-                    object->setProperty ("fetchedAt", now);
-                    object->setProperty ("feed", newFeed);
-                }
-
-                writeJsonFile (file, root);
-            }
+            if (threadShouldExit())
+                return;
 
             owner.deliverResult (error.isEmpty() ? newFeed : juce::var(), error, now);
         }
@@ -219,15 +207,22 @@ namespace ksupdate
         if (checking.load())
             return;
 
-        if (! isUpdateCheckEnabled())
-            return;
+        bool due = false;
 
-        const auto cache = readFeedCache();
+        {
+            // Both files are read under one hold of the lock. When it cannot be taken,
+            // whether a check is due is unknown, and none starts: a stuck lock must not
+            // turn every editor opening into a request.
+            const ScopedStateLock holder (getUpdateFolder());
 
-        if (! isCheckDue (cache, juce::Time::currentTimeMillis()))
-            return;
+            if (! holder.isLocked() || ! isUpdateCheckEnabled())
+                return;
 
-        startCheck();
+            due = isCheckDue (readFeedCache(), juce::Time::currentTimeMillis());
+        }
+
+        if (due)
+            startCheck();
     }
 
     void Service::startCheck()

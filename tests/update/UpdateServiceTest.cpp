@@ -2,6 +2,7 @@
 
 #include "support/MessageLoop.h"
 #include "update/SafeJson.h"
+#include "update/ScopedStateLock.h"
 #include "update/UpdateFeed.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateService.h"
@@ -374,7 +375,7 @@ TEST (UpdateService, ASecondHolderWhileACheckRunsStartsNothingButAdoptsTheCache)
 
     // Meanwhile another process caches a 1.3.5 feed.
     {
-        juce::InterProcessLock::ScopedLockType holder (getStateLock());
+        const ScopedStateLock holder (getUpdateFolder());
         writeJsonFile (getFeedCacheFile(), parseJsonText (feedCacheText (juce::Time::currentTimeMillis(), feedText ("1.3.5"))));
     }
 
