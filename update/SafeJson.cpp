@@ -1,37 +1,35 @@
 #include "update/SafeJson.h"
 
+#include "update/Utf8.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace ksupdate
 {
     namespace
     {
         /** True when no array or object of the text (outside string literals) opens
-            deeper than the limit. Quotes are handled as JUCE's parser handles them, so
-            for every prefix that parser accepts, this depth is the parser's recursion.
+            deeper than the limit. The text is read byte by byte: every byte that matters
+            here is ASCII, and no byte of a multi-byte UTF-8 sequence is. Quotes and
+            escapes are handled as JUCE's parser handles them, so for every prefix that
+            parser accepts, this depth is the parser's recursion.
         */
-        bool nestingWithinLimit (const juce::String& text, int limit)
+        bool nestingWithinLimit (const char* text, size_t size, int limit)
         {
             int depth = 0;
-            juce::juce_wchar quote = 0;
+            char quote = 0;
 
-            for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            for (size_t i = 0; i < size; ++i)
             {
-                const auto c = p.getAndAdvance();
+                const auto c = text[i];
 
                 if (quote != 0)
                 {
                     if (c == '\\')
-                    {
-                        if (p.isEmpty())
-                            break;
-
-                        ++p;
-                    }
+                        ++i;   // the escaped byte cannot end the literal
                     else if (c == quote)
-                    {
                         quote = 0;
-                    }
                 }
                 else if (c == '"' || c == '\'')
                 {
@@ -44,20 +42,110 @@ namespace ksupdate
                 }
                 else if (c == '}' || c == ']')
                 {
-                    --depth;
+                    depth = juce::jmax (0, depth - 1);
                 }
+            }
+
+            return true;
+        }
+
+        bool isUtf16Bom (const juce::uint8* bytes, size_t size, bool& bigEndian)
+        {
+            if (size < 2)
+                return false;
+
+            bigEndian = bytes[0] == 0xfe && bytes[1] == 0xff;
+            return bigEndian || (bytes[0] == 0xff && bytes[1] == 0xfe);
+        }
+
+        /** UTF-16 code units to UTF-8 bytes; false for an odd size or a lone surrogate. */
+        bool utf16ToUtf8 (const juce::uint8* bytes, size_t size, bool bigEndian, juce::MemoryOutputStream& out)
+        {
+            if (size % 2 != 0)
+                return false;
+
+            auto unitAt = [&] (size_t i)
+            {
+                return bigEndian ? (juce::uint32) ((bytes[i] << 8) | bytes[i + 1])
+                                 : (juce::uint32) ((bytes[i + 1] << 8) | bytes[i]);
+            };
+
+            for (size_t i = 0; i < size; i += 2)
+            {
+                auto c = unitAt (i);
+
+                if (c >= 0xdc00 && c <= 0xdfff)
+                    return false;
+
+                if (c >= 0xd800 && c <= 0xdbff)
+                {
+                    if (i + 3 >= size)
+                        return false;
+
+                    const auto low = unitAt (i + 2);
+
+                    if (low < 0xdc00 || low > 0xdfff)
+                        return false;
+
+                    c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                    i += 2;
+                }
+
+                out.appendUTF8Char ((juce::juce_wchar) c);
             }
 
             return true;
         }
     }
 
-    juce::var parseJsonText (const juce::String& text, int maxNesting)
+    juce::var parseJsonBytes (const void* data, size_t size, int maxNesting)
     {
-        if (! nestingWithinLimit (text, maxNesting))
+        const auto* text = static_cast<const char*> (data);
+
+        if (size == 0 || text == nullptr || size > (size_t) std::numeric_limits<int>::max())
             return {};
 
-        return juce::JSON::parse (text);
+        // A NUL would end the juce::String early and hide whatever follows it.
+        if (std::memchr (text, 0, size) != nullptr || ! isValidUtf8 (text, size))
+            return {};
+
+        if (! nestingWithinLimit (text, size, maxNesting))
+            return {};
+
+        return juce::JSON::parse (juce::String::fromUTF8 (text, (int) size));
+    }
+
+    juce::var parseJsonFileData (const void* data, size_t size, int maxNesting)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+
+        if (bytes == nullptr)
+            return {};
+
+        bool bigEndian = false;
+
+        if (isUtf16Bom (bytes, size, bigEndian))
+        {
+            juce::MemoryOutputStream utf8;
+
+            if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, utf8))
+                return {};
+
+            return parseJsonBytes (utf8.getData(), utf8.getDataSize(), maxNesting);
+        }
+
+        if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+            return parseJsonBytes (bytes + 3, size - 3, maxNesting);
+
+        return parseJsonBytes (bytes, size, maxNesting);
+    }
+
+    juce::var parseJsonText (const juce::String& text, int maxNesting)
+    {
+        // The string's own bytes, up to its terminating NUL: they are tested like any
+        // other, since a juce::String may have been built from bytes that are no UTF-8.
+        const auto* utf8 = text.toRawUTF8();
+        return parseJsonBytes (utf8, std::strlen (utf8), maxNesting);
     }
 
     juce::String jsonText (const juce::var& value)

@@ -4,15 +4,28 @@
 
 namespace ksupdate
 {
-    /** Deepest nesting of arrays and objects that parseJsonText accepts. Real update
+    /** Deepest nesting of arrays and objects that the JSON readers accept. Real update
         files nest a handful of levels; the cap keeps the recursive parser's stack use
         bounded for any text that fits within the size limits.
     */
     constexpr int maxJsonNesting = 64;
 
-    /** Parses a JSON text whose root is an object or an array; void when the text is no
-        valid JSON or nests deeper than maxNesting. Safe on any thread.
+    /** Parses JSON from bytes that should be UTF-8 text, such as a downloaded body.
+        Returns void unless the bytes are strictly valid UTF-8 without a NUL byte, nest
+        no deeper than maxNesting, and hold a JSON text whose root is an object or an
+        array. No juce::String is made of the bytes before they passed these tests.
+        Safe on any thread.
     */
+    juce::var parseJsonBytes (const void* data, size_t size, int maxNesting = maxJsonNesting);
+
+    /** Parses the bytes of a JSON file: as parseJsonBytes, except that a leading UTF-8
+        byte-order mark is skipped, and text that begins with a UTF-16 byte-order mark
+        (either byte order) is decoded from UTF-16 first, which then must be well-formed
+        (surrogates in pairs, an even number of bytes). Safe on any thread.
+    */
+    juce::var parseJsonFileData (const void* data, size_t size, int maxNesting = maxJsonNesting);
+
+    /** Parses a JSON text held in a juce::String, with the tests of parseJsonBytes. */
     juce::var parseJsonText (const juce::String& text, int maxNesting = maxJsonNesting);
 
     /** True when the value is a JSON object (a juce::DynamicObject). Unlike

@@ -1,7 +1,7 @@
 #include "update/UpdateFiles.h"
 
 #include "update/SafeJson.h"
-#include "update/Versions.h"
+#include "update/UserState.h"
 
 namespace ksupdate
 {
@@ -55,7 +55,7 @@ namespace ksupdate
         if ((juce::int64) data.getSize() > maxJsonFileSize)
             return {};
 
-        return parseJsonText (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+        return parseJsonFileData (data.getData(), data.getSize());
     }
 
     void writeJsonFile (const juce::File& target, const juce::var& value)
@@ -99,21 +99,12 @@ namespace ksupdate
 
     bool isUpdateCheckEnabled()
     {
-        return static_cast<bool> (readState().getProperty ("enabled", true));
+        return isUpdateCheckEnabledIn (readState());
     }
 
     bool isVersionSkipped (const juce::String& productKey, const juce::String& version)
     {
-        if (productKey.isEmpty())
-            return false;
-
-        const auto skipped = readState()["skipped"];
-        const auto text = isJsonObject (skipped) ? jsonText (skipped[juce::Identifier (productKey)]) : juce::String();
-
-        if (text.isEmpty())
-            return false;
-
-        return compareVersions (text, version) >= 0;
+        return productKey.isNotEmpty() && isVersionSkippedIn (readState(), productKey, version);
     }
 
     void skipVersion (const juce::String& productKey, const juce::String& version)

@@ -27,17 +27,34 @@ TEST (UpdateFeed, AllowsSecureAddressesAndLoopbackWithPortOrPath)
     const struct { const char* address; bool allowed; bool local; } cases[] = {
         { "https://updates.kestrin.audio/x.exe",  true,  false },
         { "HTTPS://EXAMPLE.COM/",                 true,  false },
-        { "https://",                             true,  false },
+        { "https://example.com",                  true,  false },
+        { "https://example.com:8443?x",           true,  false },
         { "http://127.0.0.1:8080/feed",           true,  true },
         { "http://127.0.0.1/feed",                true,  true },
         { "http://localhost:9/",                  true,  true },
         { "HTTP://LOCALHOST/feed",                true,  true },
+        { "http://localhost:9",                   true,  true },
+        { "http://[::1]:8080/feed",               true,  true },
+        { "http://[::1]/",                        true,  true },
+        { "https://",                             false, false },   // no host
         { "http://127.0.0.1",                     false, false },   // bare host: no port, no path
         { "http://localhost",                     false, false },
+        { "http://localhost?x",                   false, false },
+        { "http://[::1]",                         false, false },
         { "http://localhost.evil.com/",           false, false },
         { "http://127.0.0.1.evil.com/",           false, false },
         { "http://127.0.0.2:80/",                 false, false },
+        { "http://2130706433:80/",                false, false },
         { "http://example.com/",                  false, false },
+        // the loopback host in front, another host behind: user information
+        { "http://localhost:@evil.example/x",     false, false },
+        { "http://127.0.0.1:80@evil.example/",    false, false },
+        { "http://localhost@evil.example/",       false, false },
+        { "https://updates.kestrin.audio@evil.example/", false, false },
+        { "http://127.0.0.1\\@evil.example/",     false, false },
+        { "http://localhost%40evil.example/",     false, false },
+        { "http://127.0.0.1:80\t@evil.example/",  false, false },
+        { "http://127.0.0.1:8o/",                 false, false },
         { " https://example.com/",                false, false },   // not trimmed here
         { "ftp://example.com/",                   false, false },
         { "file:///etc/passwd",                   false, false },
@@ -77,6 +94,10 @@ TEST (UpdateFeed, FeedAddressComesFromTheEnvironmentOnlyWhenAllowed)
         { "http://example.com/updates.json",       fallback },   // plain text off the loopback host
         { "http://127.0.0.1",                      fallback },
         { "file:///tmp/updates.json",              fallback },
+        { "http://[::1]:8123/u.json",              "http://[::1]:8123/u.json" },
+        { "http://localhost:@evil.example/x",      fallback },   // a loopback look, another host
+        { "http://127.0.0.1:80@evil.example/",     fallback },
+        { "http://127.0.0.1:8123/\xfc",            fallback },   // no UTF-8: as if unset
     };
 
     for (const auto& c : cases)
