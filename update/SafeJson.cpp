@@ -9,14 +9,46 @@ namespace ksupdate
 {
     namespace
     {
-        /** True when no array or object of the text (outside string literals) opens
-            deeper than the limit. The text is read byte by byte: every byte that matters
-            here is ASCII, and no byte of a multi-byte UTF-8 sequence is. Quotes and
-            escapes are handled as JUCE's parser handles them, so for every prefix that
-            parser accepts, this depth is the parser's recursion.
-        */
-        bool nestingWithinLimit (const char* text, size_t size, int limit)
+        bool isDigit (char c)          { return c >= '0' && c <= '9'; }
+        bool isExponentMark (char c)   { return c == 'e' || c == 'E'; }
+
+        bool isAsciiWhitespace (char c)
         {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        }
+
+        /** The value of the digits from i on, leading zeros skipped, or limit + 1 when it
+            exceeds the limit; i is left after the digits. */
+        juce::uint64 readDigits (const char* text, size_t size, size_t& i, juce::uint64 limit)
+        {
+            juce::uint64 value = 0;
+
+            for (; i < size && isDigit (text[i]); ++i)
+            {
+                const auto digit = (juce::uint64) (text[i] - '0');
+                value = value > (limit - digit) / 10 ? limit + 1 : value * 10 + digit;
+            }
+
+            return value;
+        }
+
+        /** True when JUCE's parser can read the text without stepping outside what its
+            code handles. It is read byte by byte: every byte that matters here is ASCII,
+            and no byte of a multi-byte UTF-8 sequence is. Outside string literals (whose
+            quotes and escapes are followed as the parser follows them):
+            - no array or object opens deeper than maxNesting, so the parser's recursion
+              stays bounded;
+            - every run of digits that the parser reads as an integer stays within the
+              64-bit range, every exponent below 10^8, and a minus sign is followed by
+              a digit: the parser's own arithmetic overflows otherwise.
+            Texts refused here are either no JSON or JSON with numbers no update file
+            holds.
+        */
+        bool isSafeForParser (const char* text, size_t size, int maxNesting)
+        {
+            constexpr auto maxInteger = (juce::uint64) std::numeric_limits<juce::int64>::max();
+            constexpr juce::uint64 maxExponent = 99999999;
+
             int depth = 0;
             char quote = 0;
 
@@ -37,16 +69,70 @@ namespace ksupdate
                 }
                 else if (c == '{' || c == '[')
                 {
-                    if (++depth > limit)
+                    if (++depth > maxNesting)
                         return false;
                 }
                 else if (c == '}' || c == ']')
                 {
                     depth = juce::jmax (0, depth - 1);
                 }
+                else if (c == '-' && ! (i > 0 && isExponentMark (text[i - 1])))
+                {
+                    auto next = i + 1;
+
+                    while (next < size && isAsciiWhitespace (text[next]))
+                        ++next;
+
+                    if (next == size || ! isDigit (text[next]))
+                        return false;
+                }
+                else if (isDigit (c) && ! (i > 0 && isDigit (text[i - 1])))
+                {
+                    const auto previous = i > 0 ? text[i - 1] : ' ';
+                    const auto beforeThat = i > 1 ? text[i - 2] : ' ';
+
+                    if (previous == '.')
+                        continue;   // fraction digits: the parser keeps only the first few
+
+                    const bool exponent = isExponentMark (previous)
+                                       || ((previous == '+' || previous == '-') && isExponentMark (beforeThat));
+                    const auto limit = exponent ? maxExponent : maxInteger;
+
+                    if (readDigits (text, size, i, limit) > limit)
+                        return false;
+
+                    --i;   // the loop steps past the last digit
+                }
             }
 
             return true;
+        }
+
+        /** A text's integer value as var reads it (leading blanks, an optional minus,
+            then the digits that follow), saturated at the ends of the 64-bit range
+            where var's conversion would wrap around or overflow. */
+        juce::int64 textIntValue (const juce::String& text)
+        {
+            constexpr auto maxMagnitude = (juce::uint64) std::numeric_limits<juce::int64>::max() + 1;
+
+            auto p = text.getCharPointer().findEndOfWhitespace();
+            const bool negative = *p == '-';
+
+            if (negative)
+                ++p;
+
+            juce::uint64 magnitude = 0;
+
+            for (; ! p.isEmpty() && *p >= '0' && *p <= '9'; ++p)
+            {
+                const auto digit = (juce::uint64) (*p - '0');
+                magnitude = magnitude > (maxMagnitude - digit) / 10 ? maxMagnitude : magnitude * 10 + digit;
+            }
+
+            if (negative)
+                return magnitude == maxMagnitude ? std::numeric_limits<juce::int64>::min() : -(juce::int64) magnitude;
+
+            return magnitude >= maxMagnitude ? std::numeric_limits<juce::int64>::max() : (juce::int64) magnitude;
         }
 
         bool isUtf16Bom (const juce::uint8* bytes, size_t size, bool& bigEndian)
@@ -109,7 +195,7 @@ namespace ksupdate
         if (std::memchr (text, 0, size) != nullptr || ! isValidUtf8 (text, size))
             return {};
 
-        if (! nestingWithinLimit (text, size, maxNesting))
+        if (! isSafeForParser (text, size, maxNesting))
             return {};
 
         return juce::JSON::parse (juce::String::fromUTF8 (text, (int) size));
@@ -158,6 +244,9 @@ namespace ksupdate
 
     juce::int64 jsonInt64 (const juce::var& value)
     {
+        if (value.isString())
+            return textIntValue (value.toString());
+
         if (value.isDouble())
         {
             const auto d = static_cast<double> (value);
@@ -182,11 +271,19 @@ namespace ksupdate
 
     int jsonInt (const juce::var& value)
     {
-        if (value.isDouble() || value.isInt64())
+        if (value.isDouble() || value.isInt64() || value.isString())
             return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                        (juce::int64) std::numeric_limits<int>::max(),
                                        jsonInt64 (value));
 
         return static_cast<int> (value);
+    }
+
+    bool jsonBool (const juce::var& value)
+    {
+        if (value.isString())
+            return textIntValue (value.toString()) != 0 || value.toString().trim().equalsIgnoreCase ("true");
+
+        return static_cast<bool> (value);
     }
 }

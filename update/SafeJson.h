@@ -12,7 +12,8 @@ namespace ksupdate
 
     /** Parses JSON from bytes that should be UTF-8 text, such as a downloaded body.
         Returns void unless the bytes are strictly valid UTF-8 without a NUL byte, nest
-        no deeper than maxNesting, and hold a JSON text whose root is an object or an
+        no deeper than maxNesting, hold no integer beyond the 64-bit range (nor an
+        exponent of 10^8 or more), and hold a JSON text whose root is an object or an
         array. No juce::String is made of the bytes before they passed these tests.
         Safe on any thread.
     */
@@ -40,10 +41,17 @@ namespace ksupdate
     juce::String jsonText (const juce::var& value);
 
     /** A value's 64-bit integer conversion, with numbers outside the 64-bit range
-        (and infinities) saturated and NaN read as 0. Safe on any thread.
+        (and infinities) saturated and NaN read as 0. Texts are read as var reads them
+        (leading blanks, an optional minus and the digits that follow), saturated in the
+        same way. Safe on any thread.
     */
     juce::int64 jsonInt64 (const juce::var& value);
 
     /** A value's integer conversion, saturated to the int range like jsonInt64. */
     int jsonInt (const juce::var& value);
+
+    /** A value's bool conversion; a text is true, as var reads it, when it holds a
+        number other than 0 (read as jsonInt64 reads it) or is "true" in any letter
+        case. Safe on any thread. */
+    bool jsonBool (const juce::var& value);
 }

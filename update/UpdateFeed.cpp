@@ -79,7 +79,7 @@ namespace ksupdate
         release.name = jsonText (entry.getProperty ("name", productKey));
         release.page = resolveServerUrl (jsonText (entry["page"]));
         release.date = jsonText (entry["date"]);
-        release.critical = static_cast<bool> (entry.getProperty ("critical", false));
+        release.critical = jsonBool (entry.getProperty ("critical", false));
 
         if (const auto* notes = entry["notes"].getArray())
         {

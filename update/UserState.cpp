@@ -7,7 +7,7 @@ namespace ksupdate
 {
     bool isUpdateCheckEnabledIn (const juce::var& state)
     {
-        return static_cast<bool> (state.getProperty ("enabled", true));
+        return jsonBool (state.getProperty ("enabled", true));
     }
 
     bool isVersionSkippedIn (const juce::var& state, const juce::String& productKey, const juce::String& version)

@@ -187,3 +187,73 @@ TEST (SafeJson, FeedAndStateFilesAreReadWithTheSameChecks)
     EXPECT_FALSE (isUpdateCheckEnabled());
     EXPECT_TRUE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
 }
+
+TEST (SafeJson, NumbersBeyondWhatTheParserCanCountAreRefused)
+{
+    // JUCE's parser counts an integer's digits in 64 bits and an exponent's in 32,
+    // without a check: beyond that its arithmetic overflows.
+    const struct { const char* json; bool parsed; } cases[] = {
+        { R"({ "a": 9223372036854775807 })",           true },
+        { R"({ "a": -9223372036854775807 })",          true },
+        { R"({ "a": 0000000000000000000000000001 })",  true },    // leading zeros count for nothing
+        { R"({ "a": 1.99999999999999999999999999 })",  true },    // fraction digits are not counted
+        { R"({ "a": 1e99999999, "b": 2E-00000000000000005 })", true },
+        { R"({ "a": - 5, "b": [ 1e5, 2.5E+3, -0.5 ] })", true },
+        { R"({ "a": "99999999999999999999" })",        true },    // a text, not a number
+        { R"({ "a": 9223372036854775808 })",           false },
+        { R"({ "a": -9223372036854775808 })",          false },
+        { R"({ "a": 99999999999999999999.5 })",        false },
+        { R"({ "a": 1e100000000 })",                   false },
+        { R"({ "a": 1E-999999999999 })",               false },
+        { R"({ "a": -x })",                            false },   // a minus takes the next character as a digit
+        { R"({ "a": - })",                             false },
+        { R"([ 1, -)",                                 false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto value = parseJsonText (c.json);
+        EXPECT_EQ (! value.isVoid(), c.parsed) << c.json;
+    }
+
+    EXPECT_EQ ((juce::int64) parseJsonText (R"([ -9223372036854775807 ])")[0], -9223372036854775807LL);
+    EXPECT_EQ ((double) parseJsonText (R"([ -0.5 ])")[0], -0.5);
+}
+
+TEST (SafeJson, TextsConvertToNumbersAndTruthWithoutOverflow)
+{
+    constexpr auto int64Max = std::numeric_limits<juce::int64>::max();
+    constexpr auto int64Min = std::numeric_limits<juce::int64>::min();
+    constexpr auto intMax = std::numeric_limits<int>::max();
+    constexpr auto intMin = std::numeric_limits<int>::min();
+
+    const struct { const char* text; juce::int64 asInt64; int asInt; bool asBool; } cases[] = {
+        { "1800000000000",           1800000000000,  intMax, true },
+        { "  42 apples",             42,             42,     true },
+        { "-7",                      -7,             -7,     true },
+        { "-9223372036854775808",    int64Min,       intMin, true },
+        { "-9223372036854775809",    int64Min,       intMin, true },
+        { "9223372036854775808",     int64Max,       intMax, true },
+        { "18446744073709551617",    int64Max,       intMax, true },    // saturated, not wrapped to 1
+        { "4294967297",              4294967297,     intMax, true },
+        { "-2147483648",             -2147483648LL,  intMin, true },
+        { "0",                       0,              0,      false },
+        { "TRUE",                    0,              0,      true },
+        { " true ",                  0,              0,      true },
+        { "yes",                     0,              0,      false },
+        { "",                        0,              0,      false },
+        { "-",                       0,              0,      false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::var value (c.text);
+        EXPECT_EQ (jsonInt64 (value), c.asInt64) << "'" << c.text << "'";
+        EXPECT_EQ (jsonInt (value), c.asInt) << "'" << c.text << "'";
+        EXPECT_EQ (jsonBool (value), c.asBool) << "'" << c.text << "'";
+    }
+
+    EXPECT_TRUE (jsonBool (juce::var (0.5)));
+    EXPECT_FALSE (jsonBool (juce::var()));
+    EXPECT_TRUE (jsonBool (juce::var (true)));
+}

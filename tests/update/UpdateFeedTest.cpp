@@ -123,6 +123,8 @@ TEST (UpdateFeed, ValidatesSchemaAndProducts)
         { R"({ "schema": [1], "products": {} })",                 false },
         { R"({ "schema": {}, "products": {} })",                  false },
         { R"({ "schema": 4294967297, "products": {} })",          false },   // no wrap-around to 1
+        { R"({ "schema": "4294967297", "products": {} })",        false },
+        { R"({ "schema": "-2147483648", "products": {} })",       false },
         { R"({ "schema": 1e999, "products": {} })",               false },
         { R"({ "schema": -1e999, "products": {} })",              false },
         { R"({ "Schema": 1, "Products": {} })",                   false },   // keys are case-sensitive
