@@ -13,7 +13,7 @@ namespace
 {
     juce::var feedWithEntry (const juce::String& entryJson)
     {
-        return juce::JSON::parse (R"({ "schema": 1, "products": { "arvelle/velmora": )" + entryJson + " } }");
+        return parseJsonText (R"({ "schema": 1, "products": { "arvelle/velmora": )" + entryJson + " } }");
     }
 
     ReleaseInfo releaseFromEntry (const juce::String& entryJson)
@@ -133,7 +133,7 @@ TEST (UpdateFeed, ValidatesSchemaAndProducts)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (isValidFeed (juce::JSON::parse (c.json)), c.valid) << c.json;
+        EXPECT_EQ (isValidFeed (parseJsonText (c.json)), c.valid) << c.json;
 
     EXPECT_FALSE (isValidFeed ({}));
     EXPECT_FALSE (isValidFeed ("text"));
@@ -254,7 +254,8 @@ TEST (UpdateFeed, NoReleaseForOtherProductsPlatformsOrFeeds)
 TEST (UpdateFeed, HostileValuesNeverBreakTheReader)
 {
     // Every field of the wrong JSON type, huge numbers, odd texts: the reader must come
-    // back with a record (valid or empty) and never show an internal address.
+    // back with a record (valid or empty) and never show an internal address. (Integers
+    // beyond 64 bits do not even get that far: the text is refused.)
     const char* const values[] = { "null", "true", "false", "0", "-1", "1e999", "-1e999", "1e308",
                                    "99999999999999999999999999", "-9223372036854775808", "\"\"",
                                    "\"\\u0000\"", "\"\\ud800\"", "[]", "{}", "[[[[[]]]]]",
