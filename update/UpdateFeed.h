@@ -18,9 +18,9 @@ namespace ksupdate
     bool isValidFeed (const juce::var& feed);
 
     /** The feed document in a downloaded body, as the fetch thread accepts it: void
-        unless the body is a JSON text (strictly valid UTF-8; nested so that feed.json,
-        which holds the feed one level down, can still be read back) that isValidFeed
-        accepts. Safe on any thread.
+        unless parseJsonBytes reads the body (nested one level less deep than it allows,
+        so that feed.json, which holds the feed one level down, reads back) and
+        isValidFeed accepts the result. Safe on any thread.
     */
     juce::var parseFeedBody (const void* data, size_t size);
 
@@ -59,8 +59,9 @@ namespace ksupdate
     juce::String getPlatformKey();
 
     /** The address to fetch the feed from: KESTRIN_UPDATE_FEED (trimmed) when it is
-        set to an allowed address, otherwise the maker's default feed address. Reads
-        the environment on every call; safe on any thread.
+        set to an allowed address, otherwise the maker's default feed address. A value
+        that is no valid UTF-8 counts as unset. Reads the environment on every call;
+        safe on any thread.
     */
     juce::String getFeedUrl();
 }
