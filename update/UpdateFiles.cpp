@@ -5,13 +5,15 @@
 #include "update/PendingSkips.h"
 #include "update/SafeJson.h"
 #include "update/ScopedStateLock.h"
+#include "update/UserState.h"
+#include "update/Utf8.h"
 #include "update/Versions.h"
 
 namespace ksupdate
 {
     juce::File getUpdateFolder()
     {
-        const auto value = juce::SystemStats::getEnvironmentVariable ("KESTRIN_UPDATE_DIR", {}).trim();
+        const auto value = environmentText ("KESTRIN_UPDATE_DIR").trim();
 
         const auto folder = (value.isNotEmpty() && juce::File::isAbsolutePath (value))
                               ? juce::File (value)
@@ -42,7 +44,7 @@ namespace ksupdate
         if (! readRegularFile (file, maxJsonFileSize, data))
             return {};
 
-        return parseJsonText (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+        return parseJsonFileData (data.getData(), data.getSize());
     }
 
     void writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout)
@@ -81,21 +83,12 @@ namespace ksupdate
 
     bool isUpdateCheckEnabled()
     {
-        return static_cast<bool> (readState().getProperty ("enabled", true));
+        return isUpdateCheckEnabledIn (readState());
     }
 
     bool isVersionSkipped (const juce::String& productKey, const juce::String& version)
     {
-        if (productKey.isEmpty())
-            return false;
-
-        const auto skipped = readState()["skipped"];
-        const auto text = isJsonObject (skipped) ? jsonText (skipped[juce::Identifier (productKey)]) : juce::String();
-
-        if (text.isEmpty())
-            return false;
-
-        return compareVersions (text, version) >= 0;
+        return productKey.isNotEmpty() && isVersionSkippedIn (readState(), productKey, version);
     }
 
     void skipVersion (const juce::String& productKey, const juce::String& version)

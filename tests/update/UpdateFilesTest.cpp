@@ -97,6 +97,13 @@ TEST (UpdateFiles, FolderFollowsTheLinuxAbsolutePathRule)
         EXPECT_EQ (getStateFile(), c.expected.getChildFile ("state.json"));
     }
 
+    // Bytes that are no UTF-8 count as no setting (read as text, they would step past the end).
+    {
+        const auto bytes = custom.getFullPathName().toStdString() + "\xfc";
+        ScopedVariable dir ("KESTRIN_UPDATE_DIR", bytes.c_str());
+        EXPECT_EQ (getUpdateFolder(), defaultFolder);
+    }
+
     // Removed folders come back on the next call: nothing is cached.
     ScopedVariable dir ("KESTRIN_UPDATE_DIR", custom.getFullPathName().toRawUTF8());
     sandbox.folder.getChildFile ("custom").deleteRecursively();
