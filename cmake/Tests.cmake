@@ -7,6 +7,13 @@ file (GLOB_RECURSE VELMORA_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_SOURCE_DIR}/tests/update/*.cpp"
       "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
 
+# ThreadSanitizer's runtime brings its own global operator new and delete, which
+# the allocation counter replaces: that build goes without the counter and the
+# tests that need it.
+if (VELMORA_SANITIZERS MATCHES "thread")
+    list (FILTER VELMORA_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/processor/(AllocationCounter|AudioThreadAllocationTest)\\.cpp$")
+endif()
+
 pkg_check_modules (X11 REQUIRED IMPORTED_TARGET x11)
 
 # The engine once more, built with its portable stereo loop (which x86-64 builds
