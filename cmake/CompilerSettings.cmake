@@ -43,7 +43,9 @@ set (VELMORA_JUCE_MODULES
 # (and the fuzz targets) there. Line tables let the reports name file and line.
 set (VELMORA_SANITIZERS "" CACHE STRING "Sanitizers to build with (-fsanitize=...), empty for none")
 if (VELMORA_SANITIZERS)
-    add_compile_options (-fsanitize=${VELMORA_SANITIZERS} -fno-omit-frame-pointer)
+    # Every report stops the process, so that it fails its test (undefined behaviour
+    # would otherwise only be printed).
+    add_compile_options (-fsanitize=${VELMORA_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options (-fsanitize=${VELMORA_SANITIZERS})
 
     if (CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
