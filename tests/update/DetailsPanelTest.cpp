@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ImageTestSupport.h"
 #include "support/MessageLoop.h"
 #include "ui/kit/Fonts.h"
 #include "update/DetailsPanel.h"
@@ -322,14 +323,6 @@ namespace
         return false;
     }
 
-    juce::Image render (DetailsPanel& panel)
-    {
-        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
-        juce::Graphics g (image);
-        panel.paintEntireComponent (g, true);
-        return image;
-    }
-
     TEST (DetailsPanel, FeedTextsStayOnTheirLinesAndInsideTheCard)
     {
         const juce::String fake ("FAKE 9.9.9 is available");
@@ -366,10 +359,10 @@ namespace
         EXPECT_EQ (panel.getCardBounds(), reference.panel->getCardBounds());
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        const auto image = render (panel);
+        const auto image = velmora::test::renderAlone (panel);
         std::cout << "[ figures  ] details panel with hostile feed texts painted in "
                   << juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1) << " ms" << std::endl;
-        const auto expected = render (*reference.panel);
+        const auto expected = velmora::test::renderAlone (*reference.panel);
 
         // Outside the card, exactly what a plain panel of six notes draws.
         const auto card = panel.getCardBounds();   // (170, 43, 340, 214)
