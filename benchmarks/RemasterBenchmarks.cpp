@@ -11,8 +11,6 @@
 #include "processor/RemasterEngine.h"
 #include "processor/VelmoraProcessor.h"
 
-#include <juce_events/juce_events.h>
-
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -145,8 +143,6 @@ static void JuceDspReference (benchmark::State& state)
 
 static void ProcessorBlock (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juceInitialiser;   // the parameter tree wants a message manager
-
     VelmoraProcessor processor;
     processor.prepareToPlay (sampleRate, (int) state.range (0));
     juce::MidiBuffer midi;

@@ -14,5 +14,14 @@ if (VELMORA_BENCHMARK_SOURCES)
         JUCE_MODULE_AVAILABLE_juce_dsp=1)
 
     add_executable (velmora_benchmarks ${VELMORA_BENCHMARK_SOURCES})
-    target_link_libraries (velmora_benchmarks PRIVATE velmora_bench_dsp velmora_code benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries (velmora_benchmarks PRIVATE velmora_bench_dsp velmora_code benchmark::benchmark)
+
+    # The test command runs every benchmark once, briefly, so the program stays
+    # runnable; nothing about the timings is checked.
+    if (VELMORA_BUILD_TESTS)
+        add_test (NAME Benchmarks.RunOnce
+                  COMMAND velmora_benchmarks --benchmark_min_time=0.01 --benchmark_repetitions=1)
+        set_tests_properties (Benchmarks.RunOnce PROPERTIES
+            ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+    endif()
 endif()

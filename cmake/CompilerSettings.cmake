@@ -39,11 +39,20 @@ set (VELMORA_JUCE_MODULES
 
 # Optional sanitizer builds of everything (tests included): VELMORA_SANITIZERS takes
 # the list handed to -fsanitize, e.g. "address,undefined" or "thread". The host
-# tests, tools and benchmarks are left out of such builds.
+# tests are left out of such builds, and the test command builds only the unit suite
+# (and the fuzz targets) there. Line tables let the reports name file and line.
 set (VELMORA_SANITIZERS "" CACHE STRING "Sanitizers to build with (-fsanitize=...), empty for none")
 if (VELMORA_SANITIZERS)
-    add_compile_options (-fsanitize=${VELMORA_SANITIZERS} -fno-omit-frame-pointer)
+    # Every report stops the process, so that it fails its test (undefined behaviour
+    # would otherwise only be printed).
+    add_compile_options (-fsanitize=${VELMORA_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options (-fsanitize=${VELMORA_SANITIZERS})
+
+    if (CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options (-gline-tables-only)
+    else()
+        add_compile_options (-g1)
+    endif()
 endif()
 
 # Coverage instrumentation for the libFuzzer targets (clang only; see Fuzz.cmake).

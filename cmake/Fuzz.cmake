@@ -36,4 +36,7 @@ function (velmora_add_fuzzer name source)
 endfunction()
 
 # The targets, by name: velmora_add_fuzzer (<name> <Source.cpp>)
+velmora_add_fuzzer (feed_body FeedBodyFuzzer.cpp)
+velmora_add_fuzzer (feed_cache FeedCacheFuzzer.cpp)
+velmora_add_fuzzer (update_state UpdateStateFuzzer.cpp)
 velmora_add_fuzzer (state_chunk StateChunkFuzzer.cpp)

@@ -55,9 +55,6 @@ if (TARGET VelmoraResources)
     target_link_libraries (Velmora PUBLIC VelmoraResources)
 endif()
 
-# Where the built bundle lands: <...>/VST3/Velmora.vst3 (three folders above the .so).
-set (VELMORA_VST3_SO "$<TARGET_FILE:Velmora_VST3>")
-
 # Everything that runs the real plug-in code (tests, benchmarks, tools) links this:
 # the shared-code library plus the include paths and definitions it was built with.
 add_library (velmora_code INTERFACE)

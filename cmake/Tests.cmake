@@ -7,11 +7,27 @@ file (GLOB_RECURSE VELMORA_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_SOURCE_DIR}/tests/update/*.cpp"
       "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
 
+# ThreadSanitizer's runtime brings its own global operator new and delete, which
+# the allocation counter replaces: that build goes without the counter and the
+# tests that need it.
+if (VELMORA_SANITIZERS MATCHES "thread")
+    list (FILTER VELMORA_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/processor/(AllocationCounter|AudioThreadAllocationTest)\\.cpp$")
+endif()
+
 pkg_check_modules (X11 REQUIRED IMPORTED_TARGET x11)
+
+# The engine once more, built with its portable stereo loop (which x86-64 builds
+# otherwise leave out) and renamed, so that the unit suite checks both loops
+# (tests/processor/PortableRemasterEngine.h).
+add_library (velmora_portable_engine STATIC "${CMAKE_SOURCE_DIR}/processor/RemasterEngine.cpp")
+target_link_libraries (velmora_portable_engine PRIVATE velmora_code)
+target_compile_definitions (velmora_portable_engine PRIVATE
+    VELMORA_PORTABLE_ENGINE=1
+    RemasterEngine=PortableRemasterEngine)
 
 add_executable (velmora_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" ${VELMORA_UNIT_TEST_SOURCES})
 target_include_directories (velmora_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-target_link_libraries (velmora_tests PRIVATE velmora_code GTest::gtest Threads::Threads PkgConfig::X11)
+target_link_libraries (velmora_tests PRIVATE velmora_portable_engine velmora_code GTest::gtest Threads::Threads PkgConfig::X11)
 target_compile_definitions (velmora_tests PRIVATE
     VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELMORA_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")

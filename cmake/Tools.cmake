@@ -1,28 +1,21 @@
-# Developer tools under tools/: each sub-folder with C++ sources becomes one program.
-#   tools/host      the command-line VST3 host (JUCE hosting, no plug-in code)
-#   everything else links the plug-in's shared code.
-file (GLOB VELMORA_TOOL_DIRS LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/tools/*")
+# Developer programs, one per folder under tools/.
 
-foreach (toolDir IN LISTS VELMORA_TOOL_DIRS)
-    if (NOT IS_DIRECTORY "${toolDir}")
-        continue()
-    endif()
+# velmora-host: the command-line VST3 host. It loads the built bundle through JUCE's
+# hosting, so it links the hosting build of JUCE and none of the plug-in's code.
+add_executable (velmora-host
+    "${CMAKE_SOURCE_DIR}/tools/host/HostMain.cpp"
+    "${CMAKE_SOURCE_DIR}/tools/host/TestSignal.cpp")
+target_link_libraries (velmora-host PRIVATE velmora_hosting_code)
+target_compile_definitions (velmora-host PRIVATE VELMORA_BUNDLE_DIR="${VELMORA_BUNDLE_DIR}")
+add_dependencies (velmora-host Velmora_VST3)
 
-    file (GLOB toolSources CONFIGURE_DEPENDS "${toolDir}/*.cpp")
-    if (NOT toolSources)
-        continue()
-    endif()
+# velmora-snapshot: renders painters, widgets and the editor to PNG files; one
+# source file per group of scenes, all in its folder.
+file (GLOB VELMORA_SNAPSHOT_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/snapshot/*.cpp")
+add_executable (velmora-snapshot ${VELMORA_SNAPSHOT_SOURCES})
+target_link_libraries (velmora-snapshot PRIVATE velmora_code)
 
-    get_filename_component (toolName "${toolDir}" NAME)
-    set (target "velmora-${toolName}")
-    add_executable (${target} ${toolSources})
-
-    if (toolName STREQUAL "host")
-        target_link_libraries (${target} PRIVATE velmora_hosting_code)
-        target_compile_definitions (${target} PRIVATE
-            VELMORA_BUNDLE_DIR="${VELMORA_BUNDLE_DIR}")
-        add_dependencies (${target} Velmora_VST3)
-    else()
-        target_link_libraries (${target} PRIVATE velmora_code)
-    endif()
-endforeach()
+# velmora-woodgen: regenerates resources/fx_wood.png of this source tree.
+add_executable (velmora-woodgen "${CMAKE_SOURCE_DIR}/tools/woodgen/WoodGen.cpp")
+target_link_libraries (velmora-woodgen PRIVATE velmora_code)
+target_compile_definitions (velmora-woodgen PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -6,8 +6,18 @@
 #include <cfloat>
 #include <cmath>
 
-#if defined (__SSE2__) || defined (_M_X64)
+// The stereo loop runs on SSE2 where the target has it, otherwise on portable scalar
+// code that computes the same bits. Defining VELMORA_PORTABLE_ENGINE=1 builds the
+// portable loop everywhere (the tests build the engine that way too).
+#ifndef VELMORA_PORTABLE_ENGINE
+ #define VELMORA_PORTABLE_ENGINE 0
+#endif
+
+#if (defined (__SSE2__) || defined (_M_X64)) && ! VELMORA_PORTABLE_ENGINE
+ #define VELMORA_ENGINE_SSE2 1
  #include <emmintrin.h>
+#else
+ #define VELMORA_ENGINE_SSE2 0
 #endif
 
 namespace
@@ -126,7 +136,7 @@ void RemasterEngine::clearNonFiniteStates() noexcept
 
 namespace
 {
-   #if defined (__SSE2__) || defined (_M_X64)
+   #if VELMORA_ENGINE_SSE2
     /** True when no sample of either range is NaN or infinite. Four samples per
         step and no compare: x * 0 is 0 for every finite x and NaN otherwise, and a
         NaN in the running sums stays there. Far cheaper than a check per sample
@@ -237,7 +247,7 @@ void RemasterEngine::processStereo (float* left, float* right, int numSamples,
     const float k = wide * 0.5f;
     const float dry = 1.0f - k;
 
-   #if defined (__SSE2__) || defined (_M_X64)
+   #if VELMORA_ENGINE_SSE2
     constexpr int modeIndex = mode == StereoMode::noRing ? 0 : (mode == StereoMode::ringOnly ? 1 : 2);
 
     const StereoGains gains { _mm_set1_ps (cLow), _mm_set1_ps (highGain), _mm_set1_ps (lowGain),

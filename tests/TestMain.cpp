@@ -2,8 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "support/ChildMode.h"
 
@@ -20,24 +22,46 @@ namespace
 
 namespace
 {
-    // No test may reach the internet: unless a test says otherwise, the update checker
-    // fetches from a closed loopback port and keeps its files in a private folder.
-    void keepUpdateChecksOffline()
+    /** No test may reach the internet: unless a test says otherwise, the update checker
+        fetches from a closed loopback port and keeps its files in a folder of this
+        process's own, made at start-up and deleted with everything in it at exit.
+        Helper processes inherit the parent's folder and leave it to the parent.
+    */
+    struct OfflineUpdateChecks
     {
-        setenv ("KESTRIN_UPDATE_FEED", "http://127.0.0.1:9/updates.json", 0);
-
-        if (getenv ("KESTRIN_UPDATE_DIR") == nullptr)
+        OfflineUpdateChecks()
         {
-            auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("velmora-test-updates-" + juce::String (juce::Time::currentTimeMillis()));
-            setenv ("KESTRIN_UPDATE_DIR", folder.getFullPathName().toRawUTF8(), 1);
+            setenv ("KESTRIN_UPDATE_FEED", "http://127.0.0.1:9/updates.json", 0);
+
+            if (getenv ("KESTRIN_UPDATE_DIR") != nullptr)
+                return;
+
+            auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("velmora-test-updates-XXXXXX").getFullPathName().toStdString();
+
+            if (mkdtemp (path.data()) == nullptr)
+            {
+                std::perror (("cannot make a folder like " + path).c_str());
+                std::exit (1);
+            }
+
+            setenv ("KESTRIN_UPDATE_DIR", path.c_str(), 1);
+            folder = juce::File (path);
         }
-    }
+
+        ~OfflineUpdateChecks()
+        {
+            if (folder != juce::File())
+                folder.deleteRecursively();
+        }
+
+        juce::File folder;
+    };
 }
 
 int main (int argc, char** argv)
 {
-    keepUpdateChecksOffline();
+    const OfflineUpdateChecks offlineUpdateChecks;   // outlives the JUCE initialisers below
 
    #if JUCE_LINUX
     XSetErrorHandler (lenientXErrorHandler);

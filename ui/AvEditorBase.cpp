@@ -47,6 +47,10 @@ void AvEditorBase::initialise()
     setOpaque (true);
     addAndMakeVisible (panel);
 
+    // JUCE makes a tooltip window opaque, so nothing would be painted behind the rounded
+    // corners of its card: as a child of the editor it must let the panel show through.
+    tooltipWindow.setOpaque (false);
+
     updatePill = std::make_unique<ksupdate::UpdatePill> (identity::productKey, identity::version, makeBadgeStyle());
     panel.addChildComponent (*updatePill);
 

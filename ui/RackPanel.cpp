@@ -36,7 +36,7 @@ RackPanel::RackPanel (juce::String titleToUse, juce::String subtitleToUse, const
     : title (collapseLetterSpacing (titleToUse)),
       subtitle (collapseLetterSpacing (subtitleToUse)),
       brand (identity::brand),
-      headerText (collapseLetterSpacing (titleToUse).toUpperCase() + "   v" + identity::version),
+      headerText (upperCaseRepaired (collapseLetterSpacing (titleToUse)) + "   v" + identity::version),
       palette (paletteToUse)
 {
     setOpaque (true);
@@ -150,7 +150,7 @@ void RackPanel::paintBackground (juce::Graphics& g)
     const auto hh = (float) getHeaderHeight();
 
     const auto titleFont = fonts::bebasNeue (juce::jmin (0.78f * hh, 30.0f)).withExtraKerningFactor (0.04f);
-    const auto titleText = repairDoubleEncodedUtf8 (title).toUpperCase();
+    const auto titleText = upperCaseRepaired (title);
     const auto titleWidth = juce::jmin (avail, fonts::getStringWidth (titleFont, titleText) + 4.0f);
 
     g.setColour (light ? juce::Colours::white.withAlpha ((juce::uint8) 0x80)
@@ -170,7 +170,7 @@ void RackPanel::paintBackground (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (x - 6.0f, 10.0f + 0.5f * hh - 7.0f, 1.0f, 14.0f));
 
         const juce::Rectangle<float> subtitleArea (x + 2.0f, 12.0f, juce::jmax (x0 + avail - (x + 2.0f), 0.0f), hh);
-        draw::engravedText (g, subtitle.toUpperCase(), subtitleArea, palette.textDim, fonts::oswald (11.0f),
+        draw::engravedText (g, upperCaseRepaired (subtitle), subtitleArea, palette.textDim, fonts::oswald (11.0f),
                             juce::Justification::centredLeft, light, 0.14f);
     }
 

@@ -13,7 +13,7 @@ namespace
 
 VelmoraEditor::VelmoraEditor (VelmoraProcessor& p)
     : AvEditorBase (p, identity::name, juce::String::fromUTF8 ("REMASTER \xc2\xb7 PRESENCE + WIDTH"), Palette::cream()),
-      processor (p),
+      velmoraProcessor (p),
       inSwitch (p.requireParameter (params::in.id), "IN", "OFF"),
       airKnob (p.requireParameter (params::air.id), "AIR", {}),
       toneKnob (p.requireParameter (params::tone.id), juce::String::fromUTF8 ("WARM \xe2\x86\x94 BRIGHT"), {}),
@@ -95,7 +95,7 @@ float VelmoraEditor::levelForPeak (float peak) noexcept
 
 void VelmoraEditor::timerTick()
 {
-    const auto peak = processor.outputPeak.load();
+    const auto peak = velmoraProcessor.outputPeak.load();
 
     outputMeter.setLevel (levelForPeak (peak));
 

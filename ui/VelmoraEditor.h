@@ -39,7 +39,8 @@ public:
     int getClipHoldTicks() const noexcept   { return clipHoldTicks; }
 
 private:
-    VelmoraProcessor& processor;
+    // Not "processor": that would hide juce::AudioProcessorEditor::processor.
+    VelmoraProcessor& velmoraProcessor;
 
     AvToggle inSwitch;
     AvKnob airKnob;

@@ -2,6 +2,7 @@
 
 #include "ui/kit/Fonts.h"
 #include "update/BrowserLauncher.h"
+#include "update/DisplayText.h"
 #include "update/UpdateFiles.h"
 
 namespace ksupdate::detail
@@ -9,6 +10,12 @@ namespace ksupdate::detail
     namespace
     {
         constexpr int noteLineHeight = 16;
+        constexpr float titleHeight = 13.5f;
+        constexpr float titleMinimumScale = 0.7f;
+
+        // A line of the card holds fewer characters than this even at its narrowest
+        // drawing; feed texts are cut here before anything lays them out.
+        constexpr int maxLineCharacters = 200;
 
         // The multiplication sign is a small glyph (in condensed faces barely 3 px at the
         // text height): the close button draws it larger so that it reads as a close mark.
@@ -36,14 +43,24 @@ namespace ksupdate::detail
           closeButton (juce::String::charToString ((juce::juce_wchar) 0x00d7), juce::Colour (0x00000000),
                        style.dimTextColour, style.font.withHeight (closeMarkHeight), style.cornerSize)
     {
-        title = release.name + " " + release.version + " is available";
+        // Every text from the feed is made one line of bounded length; the version
+        // of a valid release already is one.
+        titleName = toDisplayLine (release.name, maxLineCharacters);
+        title = titleName + titleRest();
 
         subtitle = "You have " + installedVersion;
 
         if (release.date.isNotEmpty())
-            subtitle << "  " << juce::String::charToString ((juce::juce_wchar) 0x00b7) << "  released " << release.date;
+            subtitle << "  " << juce::String::charToString ((juce::juce_wchar) 0x00b7) << "  released "
+                     << toDisplayLine (release.date, maxLineCharacters);
 
-        notes = release.notes;
+        for (const auto& note : release.notes)
+        {
+            const auto line = toDisplayLine (note, maxLineCharacters).trim();
+
+            if (line.isNotEmpty())
+                notes.add (line);
+        }
 
         if (notes.isEmpty())
             notes.add ("Fixes and improvements.");
@@ -80,6 +97,42 @@ namespace ksupdate::detail
     }
 
     DetailsPanel::~DetailsPanel() = default;
+
+    juce::String DetailsPanel::titleRest() const
+    {
+        return " " + release.version + " is available";
+    }
+
+    juce::String DetailsPanel::fitTitle (const juce::String& name, const juce::String& rest,
+                                         const juce::Font& font, int width)
+    {
+        // The widest text that drawFittedText still draws whole, narrowed to the
+        // minimum scale (with a little room for rounding).
+        const auto limit = (float) width / titleMinimumScale * 0.98f;
+        auto fits = [&] (const juce::String& text) { return fonts::getStringWidth (font, text) <= limit; };
+
+        const auto whole = name + rest;
+        const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+
+        if (fits (whole) || ! fits (ellipsis + rest))
+            return whole;
+
+        // The longest start of the name that fits before the ellipsis and the rest, so
+        // that the version stays in view however long the name is.
+        int fitting = 0, tooLong = name.length();
+
+        while (tooLong - fitting > 1)
+        {
+            const auto middle = (fitting + tooLong) / 2;
+
+            if (fits (name.substring (0, middle).trimEnd() + ellipsis + rest))
+                fitting = middle;
+            else
+                tooLong = middle;
+        }
+
+        return name.substring (0, fitting).trimEnd() + ellipsis + rest;
+    }
 
     void DetailsPanel::close()
     {
@@ -167,8 +220,9 @@ namespace ksupdate::detail
         auto titleArea = takeTop (20);
         titleArea.removeFromRight (juce::jmin (22, titleArea.getWidth()));
         g.setColour (style.textColour);
-        fonts::drawFittedText (g, title, titleArea, style.font.withHeight (13.5f),
-                               juce::Justification::centredLeft, 1, 0.7f);
+        const auto titleFont = style.font.withHeight (titleHeight);
+        fonts::drawFittedText (g, fitTitle (titleName, titleRest(), titleFont, titleArea.getWidth()), titleArea,
+                               titleFont, juce::Justification::centredLeft, 1, titleMinimumScale);
 
         const auto plain = style.font.withStyle (juce::Font::plain);
 

@@ -39,6 +39,7 @@ namespace ksupdate::detail
         /** The number of note lines drawn, as the last layout decided it. */
         int getVisibleNoteLines() const noexcept              { return visibleNoteLines; }
 
+        /** The title as a whole; paint fits it to its line with fitTitle. */
         const juce::String& getTitle() const noexcept         { return title; }
         const juce::String& getSubtitle() const noexcept      { return subtitle; }
         const juce::StringArray& getNotes() const noexcept    { return notes; }
@@ -46,6 +47,14 @@ namespace ksupdate::detail
         FlatButton& getDownloadButton() noexcept              { return downloadButton; }
         FlatButton& getSkipButton() noexcept                  { return skipButton; }
         FlatButton& getCloseButton() noexcept                 { return closeButton; }
+
+        /** The title line for a width: name followed by rest when drawFittedText can draw
+            that whole (narrowed to at most 0.7), otherwise the longest start of the name
+            that fits, an ellipsis, and rest; so a long name never pushes the version out
+            of view. When not even the ellipsis and rest fit, the whole is returned and
+            drawing cuts its end. */
+        static juce::String fitTitle (const juce::String& name, const juce::String& rest,
+                                      const juce::Font& font, int width);
 
         /** @internal */
         void mouseDown (const juce::MouseEvent&) override;
@@ -57,10 +66,13 @@ namespace ksupdate::detail
         void resized() override;
 
     private:
+        juce::String titleRest() const;
+
         ReleaseInfo release;
         UpdatePill::Style style;
         std::function<void()> onClose;
         std::function<void()> onSkipped;
+        juce::String titleName;
         juce::String title;
         juce::String subtitle;
         juce::StringArray notes;

@@ -9,6 +9,7 @@ namespace ksupdate
     {
         return productKey.isNotEmpty()
             && version.isNotEmpty()
+            && isShowableVersion (version)
             && compareVersions (version, "0") > 0
             && isAllowedUrl (url);
     }

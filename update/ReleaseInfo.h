@@ -22,8 +22,9 @@ namespace ksupdate
         juce::StringArray notes;     ///< release notes, one line each
         bool critical = false;       ///< offered even when the user skipped it
 
-        /** True when the record names a product, carries a version with at least one
-            part other than 0, and its download address is allowed.
+        /** True when the record names a product, carries a showable version (see
+            isShowableVersion) with at least one part other than 0, and its download
+            address is allowed.
         */
         bool isValid() const;
     };

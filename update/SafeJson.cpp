@@ -1,37 +1,67 @@
 #include "update/SafeJson.h"
 
+#include "update/Utf8.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace ksupdate
 {
     namespace
     {
-        /** True when no array or object of the text (outside string literals) opens
-            deeper than the limit. Quotes are handled as JUCE's parser handles them, so
-            for every prefix that parser accepts, this depth is the parser's recursion.
-        */
-        bool nestingWithinLimit (const juce::String& text, int limit)
-        {
-            int depth = 0;
-            juce::juce_wchar quote = 0;
+        bool isDigit (char c)          { return c >= '0' && c <= '9'; }
+        bool isExponentMark (char c)   { return c == 'e' || c == 'E'; }
 
-            for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        bool isAsciiWhitespace (char c)
+        {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        }
+
+        /** The value of the digits from i on, leading zeros skipped, or limit + 1 when it
+            exceeds the limit; i is left after the digits. */
+        juce::uint64 readDigits (const char* text, size_t size, size_t& i, juce::uint64 limit)
+        {
+            juce::uint64 value = 0;
+
+            for (; i < size && isDigit (text[i]); ++i)
             {
-                const auto c = p.getAndAdvance();
+                const auto digit = (juce::uint64) (text[i] - '0');
+                value = value > (limit - digit) / 10 ? limit + 1 : value * 10 + digit;
+            }
+
+            return value;
+        }
+
+        /** True when JUCE's parser can read the text without stepping outside what its
+            code handles. It is read byte by byte: every byte that matters here is ASCII,
+            and no byte of a multi-byte UTF-8 sequence is. Outside string literals (whose
+            quotes and escapes are followed as the parser follows them):
+            - no array or object opens deeper than maxNesting, so the parser's recursion
+              stays bounded;
+            - every run of digits that the parser reads as an integer stays within the
+              64-bit range, every exponent below 10^8, and a minus sign is followed by
+              a digit: the parser's own arithmetic overflows otherwise.
+            Texts refused here are either no JSON or JSON with numbers no update file
+            holds.
+        */
+        bool isSafeForParser (const char* text, size_t size, int maxNesting)
+        {
+            constexpr auto maxInteger = (juce::uint64) std::numeric_limits<juce::int64>::max();
+            constexpr juce::uint64 maxExponent = 99999999;
+
+            int depth = 0;
+            char quote = 0;
+
+            for (size_t i = 0; i < size; ++i)
+            {
+                const auto c = text[i];
 
                 if (quote != 0)
                 {
                     if (c == '\\')
-                    {
-                        if (p.isEmpty())
-                            break;
-
-                        ++p;
-                    }
+                        ++i;   // the escaped byte cannot end the literal
                     else if (c == quote)
-                    {
                         quote = 0;
-                    }
                 }
                 else if (c == '"' || c == '\'')
                 {
@@ -39,25 +69,169 @@ namespace ksupdate
                 }
                 else if (c == '{' || c == '[')
                 {
-                    if (++depth > limit)
+                    if (++depth > maxNesting)
                         return false;
                 }
                 else if (c == '}' || c == ']')
                 {
-                    --depth;
+                    depth = juce::jmax (0, depth - 1);
                 }
+                else if (c == '-' && ! (i > 0 && isExponentMark (text[i - 1])))
+                {
+                    auto next = i + 1;
+
+                    while (next < size && isAsciiWhitespace (text[next]))
+                        ++next;
+
+                    if (next == size || ! isDigit (text[next]))
+                        return false;
+                }
+                else if (isDigit (c) && ! (i > 0 && isDigit (text[i - 1])))
+                {
+                    const auto previous = i > 0 ? text[i - 1] : ' ';
+                    const auto beforeThat = i > 1 ? text[i - 2] : ' ';
+
+                    if (previous == '.')
+                        continue;   // fraction digits: the parser keeps only the first few
+
+                    const bool exponent = isExponentMark (previous)
+                                       || ((previous == '+' || previous == '-') && isExponentMark (beforeThat));
+                    const auto limit = exponent ? maxExponent : maxInteger;
+
+                    if (readDigits (text, size, i, limit) > limit)
+                        return false;
+
+                    --i;   // the loop steps past the last digit
+                }
+            }
+
+            return true;
+        }
+
+        /** A text's integer value as var reads it (leading blanks, an optional minus,
+            then the digits that follow), saturated at the ends of the 64-bit range
+            where var's conversion would wrap around or overflow. */
+        juce::int64 textIntValue (const juce::String& text)
+        {
+            constexpr auto maxMagnitude = (juce::uint64) std::numeric_limits<juce::int64>::max() + 1;
+
+            auto p = text.getCharPointer().findEndOfWhitespace();
+            const bool negative = *p == '-';
+
+            if (negative)
+                ++p;
+
+            juce::uint64 magnitude = 0;
+
+            for (; ! p.isEmpty() && *p >= '0' && *p <= '9'; ++p)
+            {
+                const auto digit = (juce::uint64) (*p - '0');
+                magnitude = magnitude > (maxMagnitude - digit) / 10 ? maxMagnitude : magnitude * 10 + digit;
+            }
+
+            if (negative)
+                return magnitude == maxMagnitude ? std::numeric_limits<juce::int64>::min() : -(juce::int64) magnitude;
+
+            return magnitude >= maxMagnitude ? std::numeric_limits<juce::int64>::max() : (juce::int64) magnitude;
+        }
+
+        bool isUtf16Bom (const juce::uint8* bytes, size_t size, bool& bigEndian)
+        {
+            if (size < 2)
+                return false;
+
+            bigEndian = bytes[0] == 0xfe && bytes[1] == 0xff;
+            return bigEndian || (bytes[0] == 0xff && bytes[1] == 0xfe);
+        }
+
+        /** UTF-16 code units to UTF-8 bytes; false for an odd size or a lone surrogate. */
+        bool utf16ToUtf8 (const juce::uint8* bytes, size_t size, bool bigEndian, juce::MemoryOutputStream& out)
+        {
+            if (size % 2 != 0)
+                return false;
+
+            auto unitAt = [&] (size_t i)
+            {
+                return bigEndian ? (juce::uint32) ((bytes[i] << 8) | bytes[i + 1])
+                                 : (juce::uint32) ((bytes[i + 1] << 8) | bytes[i]);
+            };
+
+            for (size_t i = 0; i < size; i += 2)
+            {
+                auto c = unitAt (i);
+
+                if (c >= 0xdc00 && c <= 0xdfff)
+                    return false;
+
+                if (c >= 0xd800 && c <= 0xdbff)
+                {
+                    if (i + 3 >= size)
+                        return false;
+
+                    const auto low = unitAt (i + 2);
+
+                    if (low < 0xdc00 || low > 0xdfff)
+                        return false;
+
+                    c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                    i += 2;
+                }
+
+                out.appendUTF8Char ((juce::juce_wchar) c);
             }
 
             return true;
         }
     }
 
-    juce::var parseJsonText (const juce::String& text, int maxNesting)
+    juce::var parseJsonBytes (const void* data, size_t size, int maxNesting)
     {
-        if (! nestingWithinLimit (text, maxNesting))
+        const auto* text = static_cast<const char*> (data);
+
+        if (size == 0 || text == nullptr || size > (size_t) std::numeric_limits<int>::max())
             return {};
 
-        return juce::JSON::parse (text);
+        // A NUL would end the juce::String early and hide whatever follows it.
+        if (std::memchr (text, 0, size) != nullptr || ! isValidUtf8 (text, size))
+            return {};
+
+        if (! isSafeForParser (text, size, maxNesting))
+            return {};
+
+        return juce::JSON::parse (juce::String::fromUTF8 (text, (int) size));
+    }
+
+    juce::var parseJsonFileData (const void* data, size_t size, int maxNesting)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+
+        if (bytes == nullptr)
+            return {};
+
+        bool bigEndian = false;
+
+        if (isUtf16Bom (bytes, size, bigEndian))
+        {
+            juce::MemoryOutputStream utf8;
+
+            if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, utf8))
+                return {};
+
+            return parseJsonBytes (utf8.getData(), utf8.getDataSize(), maxNesting);
+        }
+
+        if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+            return parseJsonBytes (bytes + 3, size - 3, maxNesting);
+
+        return parseJsonBytes (bytes, size, maxNesting);
+    }
+
+    juce::var parseJsonText (const juce::String& text, int maxNesting)
+    {
+        // The string's own bytes, up to its terminating NUL: they are tested like any
+        // other, since a juce::String may have been built from bytes that are no UTF-8.
+        const auto* utf8 = text.toRawUTF8();
+        return parseJsonBytes (utf8, std::strlen (utf8), maxNesting);
     }
 
     juce::String jsonText (const juce::var& value)
@@ -70,6 +244,9 @@ namespace ksupdate
 
     juce::int64 jsonInt64 (const juce::var& value)
     {
+        if (value.isString())
+            return textIntValue (value.toString());
+
         if (value.isDouble())
         {
             const auto d = static_cast<double> (value);
@@ -94,11 +271,19 @@ namespace ksupdate
 
     int jsonInt (const juce::var& value)
     {
-        if (value.isDouble() || value.isInt64())
+        if (value.isDouble() || value.isInt64() || value.isString())
             return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                        (juce::int64) std::numeric_limits<int>::max(),
                                        jsonInt64 (value));
 
         return static_cast<int> (value);
+    }
+
+    bool jsonBool (const juce::var& value)
+    {
+        if (value.isString())
+            return textIntValue (value.toString()) != 0 || value.toString().trim().equalsIgnoreCase ("true");
+
+        return static_cast<bool> (value);
     }
 }

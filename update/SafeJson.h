@@ -4,15 +4,29 @@
 
 namespace ksupdate
 {
-    /** Deepest nesting of arrays and objects that parseJsonText accepts. Real update
+    /** Deepest nesting of arrays and objects that the JSON readers accept. Real update
         files nest a handful of levels; the cap keeps the recursive parser's stack use
         bounded for any text that fits within the size limits.
     */
     constexpr int maxJsonNesting = 64;
 
-    /** Parses a JSON text whose root is an object or an array; void when the text is no
-        valid JSON or nests deeper than maxNesting. Safe on any thread.
+    /** Parses JSON from bytes that should be UTF-8 text, such as a downloaded body.
+        Returns void unless the bytes are strictly valid UTF-8 without a NUL byte, nest
+        no deeper than maxNesting, hold no integer beyond the 64-bit range (nor an
+        exponent of 10^8 or more), and hold a JSON text whose root is an object or an
+        array. No juce::String is made of the bytes before they passed these tests.
+        Safe on any thread.
     */
+    juce::var parseJsonBytes (const void* data, size_t size, int maxNesting = maxJsonNesting);
+
+    /** Parses the bytes of a JSON file: as parseJsonBytes, except that a leading UTF-8
+        byte-order mark is skipped, and text that begins with a UTF-16 byte-order mark
+        (either byte order) is decoded from UTF-16 first, which then must be well-formed
+        (surrogates in pairs, an even number of bytes). Safe on any thread.
+    */
+    juce::var parseJsonFileData (const void* data, size_t size, int maxNesting = maxJsonNesting);
+
+    /** Parses a JSON text held in a juce::String, with the tests of parseJsonBytes. */
     juce::var parseJsonText (const juce::String& text, int maxNesting = maxJsonNesting);
 
     /** True when the value is a JSON object (a juce::DynamicObject). Unlike
@@ -27,10 +41,17 @@ namespace ksupdate
     juce::String jsonText (const juce::var& value);
 
     /** A value's 64-bit integer conversion, with numbers outside the 64-bit range
-        (and infinities) saturated and NaN read as 0. Safe on any thread.
+        (and infinities) saturated and NaN read as 0. Texts are read as var reads them
+        (leading blanks, an optional minus and the digits that follow), saturated in the
+        same way. Safe on any thread.
     */
     juce::int64 jsonInt64 (const juce::var& value);
 
     /** A value's integer conversion, saturated to the int range like jsonInt64. */
     int jsonInt (const juce::var& value);
+
+    /** A value's bool conversion; a text is true, as var reads it, when it holds a
+        number other than 0 (read as jsonInt64 reads it) or is "true" in any letter
+        case. Safe on any thread. */
+    bool jsonBool (const juce::var& value);
 }

@@ -1,22 +1,15 @@
 #include "update/UpdateFeed.h"
 
 #include "update/SafeJson.h"
+#include "update/Utf8.h"
+#include "update/Versions.h"
+#include "update/WebAddress.h"
 
 namespace ksupdate
 {
-    namespace
-    {
-        const char* const securePrefix = "https://";
-
-        const char* const localPrefixes[] = { "http://127.0.0.1:",
-                                              "http://127.0.0.1/",
-                                              "http://localhost:",
-                                              "http://localhost/" };
-    }
-
     juce::String getServerOrigin()
     {
-        return juce::String (securePrefix) + updateServerHost;
+        return juce::String ("https://") + updateServerHost;
     }
 
     bool isValidFeed (const juce::var& feed)
@@ -24,6 +17,24 @@ namespace ksupdate
         return isJsonObject (feed)
             && jsonInt (feed.getProperty ("schema", 0)) == 1
             && isJsonObject (feed["products"]);
+    }
+
+    juce::var parseFeedBody (const void* data, size_t size)
+    {
+        auto feed = parseJsonBytes (data, size, maxJsonNesting - 1);
+        return isValidFeed (feed) ? feed : juce::var();
+    }
+
+    ReleaseInfo selectOffer (const ReleaseInfo& release, const juce::String& installedVersion,
+                             const std::function<bool (const juce::String& version)>& isSkipped)
+    {
+        if (! release.isValid() || compareVersions (release.version, installedVersion) <= 0)
+            return {};
+
+        if (release.critical || ! isSkipped || ! isSkipped (release.version))
+            return release;
+
+        return {};
     }
 
     ReleaseInfo parseRelease (const juce::var& feed, const juce::String& productKey, const juce::String& platformKey)
@@ -46,7 +57,7 @@ namespace ksupdate
         release.name = jsonText (entry.getProperty ("name", productKey));
         release.page = resolveServerUrl (jsonText (entry["page"]));
         release.date = jsonText (entry["date"]);
-        release.critical = static_cast<bool> (entry.getProperty ("critical", false));
+        release.critical = jsonBool (entry.getProperty ("critical", false));
 
         if (const auto* notes = entry["notes"].getArray())
         {
@@ -81,16 +92,20 @@ namespace ksupdate
 
     bool isAllowedUrl (const juce::String& address)
     {
-        return address.startsWithIgnoreCase (securePrefix) || isLocalUrl (address);
+        const auto parsed = WebAddress::parse (address);
+        return parsed.has_value() && (parsed->scheme == "https" || isLocalUrl (address));
     }
 
     bool isLocalUrl (const juce::String& address)
     {
-        for (auto* prefix : localPrefixes)
-            if (address.startsWithIgnoreCase (prefix))
-                return true;
+        // A plain address on the loopback host goes on with a port or a path:
+        // "http://127.0.0.1" alone is not allowed.
+        const auto parsed = WebAddress::parse (address);
 
-        return false;
+        return parsed.has_value()
+            && parsed->scheme == "http"
+            && parsed->isLoopbackHost()
+            && (parsed->port != 0 || parsed->rest.startsWithChar ('/'));
     }
 
     juce::String getPlatformKey()
@@ -100,7 +115,7 @@ namespace ksupdate
 
     juce::String getFeedUrl()
     {
-        const auto value = juce::SystemStats::getEnvironmentVariable ("KESTRIN_UPDATE_FEED", {}).trim();
+        const auto value = environmentText ("KESTRIN_UPDATE_FEED").trim();
 
         if (value.isNotEmpty() && isAllowedUrl (value))
             return value;

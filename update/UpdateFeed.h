@@ -2,6 +2,8 @@
 
 #include "update/ReleaseInfo.h"
 
+#include <functional>
+
 namespace ksupdate
 {
     /** Host name of the maker's update server: the one place it is written. */
@@ -15,31 +17,51 @@ namespace ksupdate
     */
     bool isValidFeed (const juce::var& feed);
 
+    /** The feed document in a downloaded body, as the fetch thread accepts it: void
+        unless parseJsonBytes reads the body (nested one level less deep than it allows,
+        so that feed.json, which holds the feed one level down, reads back) and
+        isValidFeed accepts the result. Safe on any thread.
+    */
+    juce::var parseFeedBody (const void* data, size_t size);
+
     /** Reads one product's release for one platform from a feed. Returns the empty
         record unless the feed is valid and holds a valid release for that product.
         Safe on any thread.
     */
     ReleaseInfo parseRelease (const juce::var& feed, const juce::String& productKey, const juce::String& platformKey);
 
+    /** The release to offer out of a product's release read from the feed: the
+        release itself when it is valid, newer than the installed version, and either
+        critical or not skipped; otherwise the empty record. isSkipped is asked, with the
+        release's version, only for a valid, newer, non-critical release.
+    */
+    ReleaseInfo selectOffer (const ReleaseInfo& release, const juce::String& installedVersion,
+                             const std::function<bool (const juce::String& version)>& isSkipped);
+
     /** Completes a server-relative path (one that begins with "/") with the server
         origin; any other text is returned unchanged.
     */
     juce::String resolveServerUrl (const juce::String& address);
 
-    /** True when the address begins with "https://", or with a plain "http://" address
-        on the loopback host followed by a port or a path (letter case ignored).
+    /** True for an address that the update checker may fetch from or open: one that
+        WebAddress::parse takes apart (so it has no user information and nothing that
+        could be read two ways), on any host with "https", or with plain "http" only on
+        the loopback host itself (WebAddress::isLoopbackHost), followed by a port or a
+        path. Letter case of scheme and host is ignored.
     */
     bool isAllowedUrl (const juce::String& address);
 
-    /** True for the plain-text loopback prefixes of isAllowedUrl only. */
+    /** True for the plain "http" addresses on the loopback host that isAllowedUrl
+        accepts. */
     bool isLocalUrl (const juce::String& address);
 
     /** The platform key this program reads from the feed: "win". */
     juce::String getPlatformKey();
 
     /** The address to fetch the feed from: KESTRIN_UPDATE_FEED (trimmed) when it is
-        set to an allowed address, otherwise the maker's default feed address. Reads
-        the environment on every call; safe on any thread.
+        set to an allowed address, otherwise the maker's default feed address. A value
+        that is no valid UTF-8 counts as unset. Reads the environment on every call;
+        safe on any thread.
     */
     juce::String getFeedUrl();
 }

@@ -1,13 +1,19 @@
 #include "update/UpdateFiles.h"
 
+#include "update/FileAccess.h"
+#include "update/OneLineJson.h"
+#include "update/PendingSkips.h"
 #include "update/SafeJson.h"
+#include "update/ScopedStateLock.h"
+#include "update/UserState.h"
+#include "update/Utf8.h"
 #include "update/Versions.h"
 
 namespace ksupdate
 {
     juce::File getUpdateFolder()
     {
-        const auto value = juce::SystemStats::getEnvironmentVariable ("KESTRIN_UPDATE_DIR", {}).trim();
+        const auto value = environmentText ("KESTRIN_UPDATE_DIR").trim();
 
         const auto folder = (value.isNotEmpty() && juce::File::isAbsolutePath (value))
                               ? juce::File (value)
@@ -31,89 +37,58 @@ namespace ksupdate
         return getUpdateFolder().getChildFile ("state.json");
     }
 
-    juce::InterProcessLock& getStateLock()
-    {
-        static juce::InterProcessLock lock ("KestrinUpdatesState");
-        return lock;
-    }
-
     juce::var readJsonFile (const juce::File& file)
     {
-        if (! file.existsAsFile() || file.getSize() > maxJsonFileSize)
-            return {};
-
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk())
-            return {};
-
-        // Read at most one byte past the limit, so a file that grew since its size was
-        // looked at is still refused rather than read whole.
         juce::MemoryBlock data;
-        in.readIntoMemoryBlock (data, (ssize_t) maxJsonFileSize + 1);
 
-        if ((juce::int64) data.getSize() > maxJsonFileSize)
+        if (! readRegularFile (file, maxJsonFileSize, data))
             return {};
 
-        return parseJsonText (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+        return parseJsonFileData (data.getData(), data.getSize());
     }
 
-    void writeJsonFile (const juce::File& target, const juce::var& value)
+    void writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout)
     {
-        // The whole text as it will lie on disk (UTF-8, CR LF line ends), so that the
-        // temporary's size can be checked before it replaces the target.
+        // The whole text as it will lie on disk (UTF-8, no byte-order mark).
         juce::MemoryOutputStream text;
-        text.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
 
-        juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-        bool complete = false;
+        if (layout == JsonLayout::oneLine)
+            writeOneLineJson (text, value);
+        else
+            text.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
 
-        {
-            juce::FileOutputStream out (temp.getFile(), 16384);
-
-            if (out.openedOk())
-            {
-                complete = out.write (text.getData(), text.getDataSize());
-                out.flush();
-                complete = complete && out.getStatus().wasOk();
-            }
-        }
-
-        // A short write (full disk, size limit, I/O error) in the final flush leaves a
-        // partial file while the stream still reports success: only a temporary that
-        // holds every byte may replace a good target.
-        if (complete && temp.getFile().getSize() == (juce::int64) text.getDataSize())
-            temp.overwriteTargetFileWithTemporary();
+        if ((juce::int64) text.getDataSize() <= maxJsonFileSize)
+            replaceFileContent (target, text.getData(), text.getDataSize());
     }
 
     juce::var readState()
     {
-        juce::InterProcessLock::ScopedLockType holder (getStateLock());
-        auto root = readJsonFile (getStateFile());
+        const auto file = getStateFile();
+        const ScopedStateLock holder (file.getParentDirectory());
+        auto root = holder.isLocked() ? readJsonFile (file) : juce::var();
 
-        if (isJsonObject (root))
-            return root;
+        if (! isJsonObject (root))
+            root = juce::var (new juce::DynamicObject());
 
-        return juce::var (new juce::DynamicObject());
+        // Skips that are still waiting count as made; once the lock is held they are
+        // written (a root that was no object is then replaced, as by skipVersion).
+        if (PendingSkips::getInstance().applyTo (file, *root.getDynamicObject()) && holder.isLocked())
+        {
+            writeJsonFile (file, root);
+            PendingSkips::getInstance().forget (file);
+        }
+
+        return root;
     }
 
     bool isUpdateCheckEnabled()
     {
-        return static_cast<bool> (readState().getProperty ("enabled", true));
+        return isUpdateCheckEnabledIn (readState());
     }
 
     bool isVersionSkipped (const juce::String& productKey, const juce::String& version)
     {
-        if (productKey.isEmpty())
-            return false;
-
-        const auto skipped = readState()["skipped"];
-        const auto text = isJsonObject (skipped) ? jsonText (skipped[juce::Identifier (productKey)]) : juce::String();
-
-        if (text.isEmpty())
-            return false;
-
-        return compareVersions (text, version) >= 0;
+        return productKey.isNotEmpty() && isVersionSkippedIn (readState(), productKey, version);
     }
 
     void skipVersion (const juce::String& productKey, const juce::String& version)
@@ -121,15 +96,8 @@ namespace ksupdate
         if (productKey.isEmpty())
             return;
 
-        juce::InterProcessLock::ScopedLockType holder (getStateLock());
-        const auto file = getStateFile();
-        auto root = readJsonFile (file);
-
-        if (! isJsonObject (root))
-            root = juce::var (new juce::DynamicObject());
-
-        setSkippedVersion (*root.getDynamicObject(), productKey, version);
-        writeJsonFile (file, root);
+        PendingSkips::getInstance().add (getStateFile(), productKey, version);
+        readState();
     }
 
     void setSkippedVersion (juce::DynamicObject& root, const juce::String& productKey, const juce::String& version)
@@ -154,7 +122,40 @@ namespace ksupdate
 
     juce::var readFeedCache()
     {
-        juce::InterProcessLock::ScopedLockType holder (getStateLock());
+        const ScopedStateLock holder (getUpdateFolder());
+
+        if (! holder.isLocked())
+            return {};
+
+        if (! PendingSkips::getInstance().isEmpty())
+            readState();
+
         return readJsonFile (getFeedCacheFile());
+    }
+
+    bool recordFetchAttempt (juce::int64 time, const juce::var& fetchedFeed, const std::function<bool()>& shouldGiveUp)
+    {
+        const auto file = getFeedCacheFile();
+        const ScopedStateLock holder (file.getParentDirectory(), fetchThreadLockWaitMs, shouldGiveUp);
+
+        if (! holder.isLocked())
+            return false;
+
+        auto root = readJsonFile (file);
+
+        if (! isJsonObject (root))
+            root = juce::var (new juce::DynamicObject());
+
+        auto* object = root.getDynamicObject();
+        object->setProperty ("attemptedAt", time);
+
+        if (! fetchedFeed.isVoid())
+        {
+            object->setProperty ("fetchedAt", time);
+            object->setProperty ("feed", fetchedFeed);
+        }
+
+        writeJsonFile (file, root, JsonLayout::oneLine);
+        return true;
     }
 }

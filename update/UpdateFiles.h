@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace ksupdate
 {
     /** The per-user update folder, created when missing: KESTRIN_UPDATE_DIR (trimmed)
@@ -16,29 +18,43 @@ namespace ksupdate
     /** The update folder's "state.json": the user's choices. */
     juce::File getStateFile();
 
-    /** The process's named inter-process lock "KestrinUpdatesState", which orders every
-        access to feed.json and state.json between processes. Threads of one process
-        share it (it counts entries), so it does not order threads within a process.
+    /** Largest feed body the fetch thread accepts: 1 MiB. */
+    constexpr juce::int64 maxFeedBodySize = 1048576;
+
+    /** Largest file readJsonFile reads. It follows from the body limit, so that every
+        accepted feed reads back from feed.json: writeOneLineJson writes a parsed feed
+        at most six times as long as the body it came from, and the file's own keys add
+        a few dozen bytes.
     */
-    juce::InterProcessLock& getStateLock();
+    constexpr juce::int64 maxJsonFileSize = 6 * maxFeedBodySize + 65536;
 
-    /** Largest file readJsonFile reads: 2 MiB. */
-    constexpr juce::int64 maxJsonFileSize = 2097152;
-
-    /** The file's JSON value; void when the file is missing, is a directory, is larger
-        than maxJsonFileSize or holds no valid JSON. The caller holds getStateLock.
+    /** The file's JSON value; void unless the file is a regular file (a symbolic link
+        is not followed; a directory, FIFO or device is never opened for reading) of at
+        most maxJsonFileSize bytes holding valid JSON. Never blocks on the file.
+        The caller holds the update folder's ScopedStateLock.
     */
     juce::var readJsonFile (const juce::File& file);
 
-    /** Replaces the target by the value's multi-line JSON text, through a temporary
-        file beside it. The target is replaced only when the whole text reached the
-        temporary; on any failure the target keeps its old content. Reports nothing.
-        The caller holds getStateLock.
+    /** How writeJsonFile lays out its text. */
+    enum class JsonLayout
+    {
+        multiLine,   ///< JUCE's indented form with CR LF line ends, for files people edit
+        oneLine      ///< compact, through writeOneLineJson
+    };
+
+    /** Replaces the target by the value's JSON text through replaceFileContent (a
+        temporary beside it; temporaries that a killed writer left are removed). The
+        target is replaced only when the whole text reached the temporary, and never by
+        a text longer than maxJsonFileSize, which could not be read back. On any failure
+        the target keeps its old content. Reports nothing. The caller holds the
+        folder's ScopedStateLock.
     */
-    void writeJsonFile (const juce::File& target, const juce::var& value);
+    void writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout = JsonLayout::multiLine);
 
     /** The root of state.json, always an object (a new, empty one when the file is
-        missing or holds no object). Takes the lock itself.
+        missing, holds no object, or the lock could not be taken within the message
+        thread's brief wait), with the skips that are still waiting to be written
+        applied. Takes the lock itself and writes waiting skips while it holds it.
     */
     juce::var readState();
 
@@ -49,7 +65,10 @@ namespace ksupdate
     bool isVersionSkipped (const juce::String& productKey, const juce::String& version);
 
     /** Records the version as skipped for the product in state.json, keeping every
-        other key and product. Takes the lock itself. Message thread.
+        other key and product. When the lock cannot be taken within the brief wait, the
+        skip waits in memory (readState, and so isVersionSkipped, honour it meanwhile)
+        and is written by the next readState, skipVersion or readFeedCache of this
+        process that gets the lock. Message thread.
     */
     void skipVersion (const juce::String& productKey, const juce::String& version);
 
@@ -61,6 +80,21 @@ namespace ksupdate
     */
     juce::var getOrCreateObjectProperty (juce::DynamicObject& object, const juce::Identifier& name);
 
-    /** feed.json's value, read while holding the lock; void when missing or unreadable. */
+    /** feed.json's value, read while holding the lock (the message thread's brief wait);
+        void when missing or unreadable, or when the lock could not be taken.
+    */
     juce::var readFeedCache();
+
+    /** How long the fetch thread waits for the lock before it gives up recording. */
+    constexpr int fetchThreadLockWaitMs = 30000;
+
+    /** Records a finished fetch attempt in feed.json, as one-line JSON: sets
+        "attemptedAt" to the time and, when fetchedFeed is not void (a successful
+        fetch), "fetchedAt" to the time and "feed" to the feed; every other key keeps
+        its value and place (a root that is no object is replaced by a new one).
+        Waits up to fetchThreadLockWaitMs for the lock, and gives up as soon as
+        shouldGiveUp returns true. Returns false, having written nothing, when the lock
+        was not taken. Fetch thread.
+    */
+    bool recordFetchAttempt (juce::int64 time, const juce::var& fetchedFeed, const std::function<bool()>& shouldGiveUp);
 }

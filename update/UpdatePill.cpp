@@ -1,9 +1,16 @@
 #include "update/UpdatePill.h"
 
 #include "update/DetailsPanel.h"
+#include "update/DisplayText.h"
 
 namespace ksupdate
 {
+    namespace
+    {
+        /** Longest release name the tooltip shows, in characters. */
+        constexpr int maxTooltipNameLength = 64;
+    }
+
     UpdatePill::UpdatePill (juce::String productIdentifier, juce::String installedVersionText, Style lookToUse)
         : productKey (std::move (productIdentifier)),
           installedVersion (std::move (installedVersionText)),
@@ -31,7 +38,7 @@ namespace ksupdate
         const auto available = release.isValid();
 
         if (available)
-            setTooltip (release.name + " " + release.version + " is available (you have "
+            setTooltip (toDisplayLine (release.name, maxTooltipNameLength) + " " + release.version + " is available (you have "
                         + installedVersion + "). Click for details.");
 
         setVisible (available);
@@ -50,7 +57,7 @@ namespace ksupdate
     {
         const auto f = style.font.withHeight (12.4f);
         const auto text = style.label + " " + (release.isValid() ? release.version : juce::String ("0.0.0"));
-        return juce::roundToInt (fonts::getStringWidth (f, text)) + 20;
+        return juce::jmin (juce::roundToInt (fonts::getStringWidth (f, text)) + 20, maxPreferredWidth);
     }
 
     void UpdatePill::openDetails()

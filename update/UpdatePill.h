@@ -58,7 +58,12 @@ namespace ksupdate
         /** Asks the service for the release to offer and updates tooltip and visibility. */
         void refresh();
 
-        /** The width the badge needs for its text (measured with "0.0.0" while no release is known). */
+        /** Widest that getPreferredWidth ever asks for: a longer text is drawn narrower,
+            then cut with an ellipsis, so that the badge keeps to its place in the header. */
+        static constexpr int maxPreferredWidth = 160;
+
+        /** The width the badge needs for its text (measured with "0.0.0" while no release
+            is known), at most maxPreferredWidth. */
         int getPreferredWidth() const;
 
         /** Opens the details for the offered release; does nothing while none is offered

@@ -1,9 +1,11 @@
 #include "update/UpdateService.h"
 
 #include "update/SafeJson.h"
+#include "update/ScopedStateLock.h"
 #include "update/UpdateFeed.h"
 #include "update/UpdateFiles.h"
 #include "update/Versions.h"
+#include "update/WebAddress.h"
 
 namespace ksupdate
 {
@@ -14,7 +16,7 @@ namespace ksupdate
         constexpr int connectTimeoutMs = 8000;
         constexpr int maxRedirects = 3;
         constexpr int readChunkSize = 8192;
-        constexpr size_t maxFeedSize = 1048576;
+        constexpr size_t maxFeedSize = (size_t) maxFeedBodySize;
 
         /** now - then, saturated when it does not fit in 64 bits: a stored time that far in
             the past counts as long ago, one that far in the future as not yet reached.
@@ -56,64 +58,8 @@ namespace ksupdate
 
         void run() override
         {
-            auto request = std::make_unique<juce::WebInputStream> (juce::URL (getFeedUrl()), false);
-            request->withConnectionTimeout (connectTimeoutMs)
-                    .withNumRedirectsToFollow (maxRedirects)
-                    .withExtraHeaders ("Accept: application/json\r\nCache-Control: no-cache\r\n");
-
-            {
-                const juce::ScopedLock sl (streamLock);
-                stream = request.get();
-            }
-
-            juce::String error;
             juce::MemoryBlock body;
-
-            // With libcurl, a request that reached no server still "connects", with
-            // status 0: that is no connection.
-            if (! threadShouldExit() && request->connect (nullptr) && request->getStatusCode() != 0)
-            {
-                const auto status = request->getStatusCode();
-
-                if (status == 200)
-                {
-                    char buffer[readChunkSize];
-
-                    while (! threadShouldExit())
-                    {
-                        if (request->isExhausted())
-                            break;
-
-                        const auto count = request->read (buffer, readChunkSize);
-
-                        if (count <= 0)
-                            break;
-
-                        body.append (buffer, (size_t) count);
-
-                        if (body.getSize() > maxFeedSize)
-                        {
-                            error = "The update feed is unexpectedly large.";
-                            break;
-                        }
-                    }
-                }
-                else
-                {
-                    error = "The update server answered " + juce::String (status) + ".";
-                }
-            }
-            else if (! threadShouldExit())
-            {
-                error = juce::String ("Could not reach ") + updateServerHost + ". Check your internet connection.";
-            }
-
-            {
-                const juce::ScopedLock sl (streamLock);
-                stream = nullptr;
-            }
-
-            request.reset();
+            const auto error = download (body);
 
             if (threadShouldExit())
                 return;
@@ -122,38 +68,132 @@ namespace ksupdate
             juce::var newFeed;
 
             if (error.isEmpty())
-            {
-                // feed.json holds the feed one level down: leave it room to be read back.
-                newFeed = parseJsonText (body.toString(), maxJsonNesting - 1);
+                newFeed = parseFeedBody (body.getData(), body.getSize());
 
-                if (! isValidFeed (newFeed))
-                    error = "The update feed could not be read.";
-            }
+            const auto failure = error.isNotEmpty() ? error
+                               : newFeed.isVoid()   ? juce::String ("The update feed could not be read.")
+                                                    : juce::String();
 
-            {
-                juce::InterProcessLock::ScopedLockType holder (getStateLock());
-                const auto file = getFeedCacheFile();
-                auto root = readJsonFile (file);
+            // The wait for the lock ends early when the service is being destroyed; then
+            // nothing is handed over either.
+            recordFetchAttempt (now, failure.isEmpty() ? newFeed : juce::var(), [this] { return threadShouldExit(); });
 
-                if (! isJsonObject (root))
-                    root = juce::var (new juce::DynamicObject());
+            if (threadShouldExit())
+                return;
 
-                auto* object = root.getDynamicObject();
-                object->setProperty ("attemptedAt", now);
-
-                if (error.isEmpty())
-                {
-                    object->setProperty ("fetchedAt", now);
-                    object->setProperty ("feed", newFeed);
-                }
-
-                writeJsonFile (file, root);
-            }
-
-            owner.deliverResult (error.isEmpty() ? newFeed : juce::var(), error, now);
+            owner.deliverResult (failure.isEmpty() ? newFeed : juce::var(), failure, now);
         }
 
     private:
+        /** Requests the feed and reads its body. Redirects are followed here, not by the
+            network layer, so that each target is checked by the address rules before any
+            request goes to it: at most maxRedirects of them, each resolved against the
+            address it came from. A redirect that is not followed ends the check like any
+            other status than 200. Returns the failure text, empty on success and when
+            the thread was asked to exit.
+        */
+        juce::String download (juce::MemoryBlock& body)
+        {
+            auto address = getFeedUrl();
+
+            for (int redirects = 0;; ++redirects)
+            {
+                if (threadShouldExit())
+                    return {};
+
+                // Taken without parsing, so that the request goes exactly to the address
+                // that was checked.
+                auto request = std::make_unique<juce::WebInputStream> (juce::URL::createWithoutParsing (address), false);
+                request->withConnectionTimeout (connectTimeoutMs)
+                        .withNumRedirectsToFollow (0)
+                        .withExtraHeaders ("Accept: application/json\r\nCache-Control: no-cache\r\n");
+
+                setStream (request.get());
+
+                // With libcurl, a request that reached no server still "connects", with
+                // status 0: that is no connection.
+                if (threadShouldExit() || ! request->connect (nullptr) || request->getStatusCode() == 0)
+                {
+                    setStream (nullptr);
+
+                    if (threadShouldExit())
+                        return {};
+
+                    return juce::String ("Could not reach ") + updateServerHost + ". Check your internet connection.";
+                }
+
+                const auto status = request->getStatusCode();
+
+                if (status == 200)
+                {
+                    const auto error = readBody (*request, body);
+                    setStream (nullptr);
+                    return error;
+                }
+
+                const auto target = isRedirect (status) && redirects < maxRedirects
+                                      ? redirectTarget (address, request->getResponseHeaders())
+                                      : juce::String();
+                setStream (nullptr);
+                request.reset();
+
+                if (target.isEmpty())
+                    return "The update server answered " + juce::String (status) + ".";
+
+                address = target;
+            }
+        }
+
+        /** Reads the body in chunks up to the size limit; the failure text, or empty. */
+        juce::String readBody (juce::WebInputStream& request, juce::MemoryBlock& body)
+        {
+            char buffer[readChunkSize];
+
+            while (! threadShouldExit())
+            {
+                if (request.isExhausted())
+                    break;
+
+                const auto count = request.read (buffer, readChunkSize);
+
+                if (count <= 0)
+                    break;
+
+                body.append (buffer, (size_t) count);
+
+                if (body.getSize() > maxFeedSize)
+                    return "The update feed is unexpectedly large.";
+            }
+
+            return {};
+        }
+
+        /** Any 3xx answer with a Location is followed, as the network layer does. */
+        static bool isRedirect (int status)
+        {
+            return status >= 300 && status < 400;
+        }
+
+        /** Where a redirect from the address leads, when the address rules allow it to
+            be followed; empty otherwise (no Location, or a refused target). */
+        static juce::String redirectTarget (const juce::String& from, const juce::StringPairArray& headers)
+        {
+            const auto current = WebAddress::parse (from);
+
+            if (! current.has_value())
+                return {};
+
+            const auto target = current->resolve (headers.getValue ("Location", {}).trim());
+            return isAllowedUrl (target) ? target : juce::String();
+        }
+
+        /** Publishes the request in progress, so that the destructor can cancel it. */
+        void setStream (juce::WebInputStream* newStream)
+        {
+            const juce::ScopedLock sl (streamLock);
+            stream = newStream;
+        }
+
         Service& owner;
         juce::CriticalSection streamLock;
         juce::WebInputStream* stream = nullptr;
@@ -219,15 +259,22 @@ namespace ksupdate
         if (checking.load())
             return;
 
-        if (! isUpdateCheckEnabled())
-            return;
+        bool due = false;
 
-        const auto cache = readFeedCache();
+        {
+            // Both files are read under one hold of the lock. When it cannot be taken,
+            // whether a check is due is unknown, and none starts: a stuck lock must not
+            // turn every editor opening into a request.
+            const ScopedStateLock holder (getUpdateFolder());
 
-        if (! isCheckDue (cache, juce::Time::currentTimeMillis()))
-            return;
+            if (! holder.isLocked() || ! isUpdateCheckEnabled())
+                return;
 
-        startCheck();
+            due = isCheckDue (readFeedCache(), juce::Time::currentTimeMillis());
+        }
+
+        if (due)
+            startCheck();
     }
 
     void Service::startCheck()
@@ -315,16 +362,8 @@ namespace ksupdate
             release = parseRelease (feed, productKey, getPlatformKey());
         }
 
-        if (! release.isValid() || compareVersions (release.version, installedVersion) <= 0)
-            return {};
-
-        if (release.critical)
-            return release;
-
-        if (isVersionSkipped (productKey, release.version))
-            return {};
-
-        return release;
+        return selectOffer (release, installedVersion,
+                            [&productKey] (const juce::String& version) { return isVersionSkipped (productKey, version); });
     }
 
     ReleaseInfo Service::getLatestRelease (const juce::String& productKey)

@@ -1,5 +1,7 @@
 #include "update/Versions.h"
 
+#include "update/DisplayText.h"
+
 namespace ksupdate
 {
     namespace
@@ -59,5 +61,16 @@ namespace ksupdate
         }
 
         return 0;
+    }
+
+    bool isShowableVersion (const juce::String& text)
+    {
+        int count = 0;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++count)
+            if (count == maxVersionLength || isLineBreaking (p.getAndAdvance()))
+                return false;
+
+        return true;
     }
 }

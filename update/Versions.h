@@ -18,4 +18,13 @@ namespace ksupdate
         Safe on any thread.
     */
     int compareVersions (const juce::String& a, const juce::String& b);
+
+    /** Longest version text that a release may carry, in characters. */
+    constexpr int maxVersionLength = 32;
+
+    /** True for a version text that the badge and the details panel can show as it is:
+        at most maxVersionLength characters, none of which breaks a line (see
+        isLineBreaking). Safe on any thread.
+    */
+    bool isShowableVersion (const juce::String& text);
 }

@@ -32,6 +32,26 @@ namespace
     };
 
     juce::Rectangle<int> boundsInPanel (juce::Component& c) { return c.getBounds(); }
+
+    juce::TooltipWindow* findTooltipWindow (juce::Component& editor)
+    {
+        for (auto* child : editor.getChildren())
+            if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+                return window;
+
+        return nullptr;
+    }
+
+    /** The editor as a window shows it, on an image first filled with a colour that
+        nothing in the editor draws, so that pixels nobody paints stand out. */
+    juce::Image renderOnMarker (juce::Component& editor)
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), false);
+        image.clear (image.getBounds(), juce::Colour (0xffff00ff));
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        return image;
+    }
 }
 
 TEST (VelmoraEditor, ProcessorOffersItsEditor)
@@ -119,6 +139,34 @@ TEST (VelmoraEditor, MeterLevelForPeaks)
 
     for (auto c : cases)
         EXPECT_NEAR (VelmoraEditor::levelForPeak (c.peak), c.level, 1.0e-3f) << c.peak;
+}
+
+TEST (VelmoraEditor, TooltipCardShowsTheEditorBehindItsRoundedCorners)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto* tooltip = findTooltipWindow (e);
+    ASSERT_NE (tooltip, nullptr);
+
+    const auto bare = renderOnMarker (e);
+
+    // The editor is not on the desktop, so its own coordinates are screen coordinates.
+    tooltip->displayTip ({ 120, 150 }, "AIR: high-shelf presence at 9 kHz, up to about +7 dB of sheen.");
+    ASSERT_TRUE (tooltip->isVisible());
+    const auto card = tooltip->getBounds();
+    ASSERT_TRUE (e.getLocalBounds().contains (card));
+
+    const auto shown = renderOnMarker (e);
+
+    // Outside the rounded card the face shows through, exactly as without the tooltip.
+    for (auto corner : { card.getTopLeft(), card.getTopRight() - juce::Point<int> (1, 0),
+                         card.getBottomLeft() - juce::Point<int> (0, 1), card.getBottomRight() - juce::Point<int> (1, 1) })
+        EXPECT_EQ (shown.getPixelAt (corner.x, corner.y).getARGB(), bare.getPixelAt (corner.x, corner.y).getARGB())
+            << "corner " << corner.toString();
+
+    // The card itself is drawn.
+    const auto inside = card.getTopLeft() + juce::Point<int> (8, 3);
+    EXPECT_EQ (shown.getPixelAt (inside.x, inside.y).getARGB(), 0xff2a2622u);
 }
 
 TEST (VelmoraEditor, ClipLampHoldsForEightTicks)

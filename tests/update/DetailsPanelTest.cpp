@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "support/ImageTestSupport.h"
 #include "support/MessageLoop.h"
+#include "ui/kit/Fonts.h"
 #include "update/DetailsPanel.h"
+#include "update/DisplayText.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateTestSupport.h"
+
+#include <iostream>
 
 namespace
 {
@@ -304,5 +309,122 @@ namespace
         EXPECT_EQ (closeCallsAtSkip, 0);
         const auto state = juce::JSON::parse (stateAtSkip);
         EXPECT_EQ (state["skipped"]["arvelle/velmora"].toString(), "1.3.0") << stateAtSkip;
+    }
+}
+
+namespace
+{
+    bool hasLineBreak (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            if (ksupdate::isLineBreaking (p.getAndAdvance()))
+                return true;
+
+        return false;
+    }
+
+    TEST (DetailsPanel, FeedTextsStayOnTheirLinesAndInsideTheCard)
+    {
+        const juce::String fake ("FAKE 9.9.9 is available");
+        const auto separator = juce::String::charToString ((juce::juce_wchar) 0x2028);
+
+        auto hostile = makeRelease (0);
+        hostile.name = "Velmora\n" + fake + "\r" + juce::String::repeatedString ("Long name ", 10000);
+        hostile.date = "2026-11-30\n\n" + fake + juce::String::repeatedString ("d", 100000);
+        hostile.notes = { "First\n" + fake, separator + juce::String::repeatedString ("y", 100000),
+                          juce::String::fromUTF8 ("\x01\x02"), "Third\tnote" };
+
+        for (int i = 0; i < 1000; ++i)
+            hostile.notes.add ("More " + juce::String (i));
+
+        Style style;
+        OpenPanel open (680, 300, hostile, style), reference (680, 300, makeRelease (6), style);
+        auto& panel = *open.panel;
+
+        // Each text is one line of bounded length; the version stays in the title.
+        juce::StringArray texts (panel.getTitle(), panel.getSubtitle());
+        texts.addArray (panel.getNotes());
+
+        for (const auto& text : texts)
+        {
+            EXPECT_FALSE (hasLineBreak (text)) << text;
+            EXPECT_LE (text.length(), 250);
+        }
+
+        EXPECT_TRUE (panel.getTitle().startsWith ("Velmora " + fake + " Long name"));
+        EXPECT_TRUE (panel.getTitle().endsWith (" 1.3.0 is available"));
+        EXPECT_EQ (panel.getNotes()[0], "First " + fake);
+        EXPECT_EQ (panel.getNotes()[2], "Third note");   // a note of control characters only is dropped
+        EXPECT_EQ (panel.getVisibleNoteLines(), 6);
+        EXPECT_EQ (panel.getCardBounds(), reference.panel->getCardBounds());
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto image = velmora::test::renderAlone (panel);
+        std::cout << "[ figures  ] details panel with hostile feed texts painted in "
+                  << juce::String (juce::Time::getMillisecondCounterHiRes() - start, 1) << " ms" << std::endl;
+        const auto expected = velmora::test::renderAlone (*reference.panel);
+
+        // Outside the card, exactly what a plain panel of six notes draws.
+        const auto card = panel.getCardBounds();   // (170, 43, 340, 214)
+        int differences = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (! card.contains (x, y) && image.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                    ++differences;
+
+        EXPECT_EQ (differences, 0);
+
+        // Between the rows of text the card stays empty: the gap under the subtitle and
+        // the space between the last note and the buttons.
+        const int innerTop = card.getY() + 10;
+        const juce::Range<int> emptyRows[] = { { innerTop + 36, innerTop + 46 },
+                                               { innerTop + 46 + 6 * 16, card.getBottom() - 10 - 26 } };
+
+        for (const auto& rows : emptyRows)
+        {
+            SCOPED_TRACE ("rows " + juce::String (rows.getStart()) + " to " + juce::String (rows.getEnd()));
+            int marks = 0;
+
+            for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+                for (int x = card.getX() + 6; x < card.getRight() - 2; ++x)
+                    if (image.getPixelAt (x, y) != style.cardColour)
+                        ++marks;
+
+            EXPECT_EQ (marks, 0);
+        }
+    }
+
+    TEST (DetailsPanel, ALongNameGivesWayToTheVersionInTheTitle)
+    {
+        const auto font = Style().font.withHeight (13.5f);
+        const juce::String rest (" 1.3.0 is available");
+        const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+        constexpr int width = 290;
+
+        EXPECT_EQ (DetailsPanel::fitTitle ("Velmora", rest, font, width), "Velmora" + rest);
+
+        // A name that fits only when the line is drawn narrower stays whole.
+        juce::String name ("Velmora");
+
+        while (fonts::getStringWidth (font, name + rest) <= (float) width)
+            name << " Pro";
+
+        ASSERT_LT (fonts::getStringWidth (font, name + rest) * 0.7f, (float) width * 0.95f);
+        EXPECT_EQ (DetailsPanel::fitTitle (name, rest, font, width), name + rest);
+
+        // A longer one is cut, as little as the line allows.
+        const auto longName = juce::String::repeatedString ("Long name ", 20);
+        const auto fitted = DetailsPanel::fitTitle (longName, rest, font, width);
+        const auto kept = fitted.upToFirstOccurrenceOf (ellipsis, false, false);
+
+        EXPECT_TRUE (fitted.endsWith (ellipsis + rest)) << fitted;
+        EXPECT_TRUE (longName.startsWith (kept));
+        EXPECT_LE (fonts::getStringWidth (font, fitted) * 0.7f, (float) width);
+        EXPECT_GT (fonts::getStringWidth (font, longName.substring (0, kept.length() + 2) + ellipsis + rest) * 0.7f,
+                   (float) width * 0.95f);
+
+        // With no room even for the rest, the whole is left for drawing to cut.
+        EXPECT_EQ (DetailsPanel::fitTitle (longName, rest, font, 20), longName + rest);
     }
 }

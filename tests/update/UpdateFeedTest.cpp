@@ -13,7 +13,7 @@ namespace
 {
     juce::var feedWithEntry (const juce::String& entryJson)
     {
-        return juce::JSON::parse (R"({ "schema": 1, "products": { "arvelle/velmora": )" + entryJson + " } }");
+        return parseJsonText (R"({ "schema": 1, "products": { "arvelle/velmora": )" + entryJson + " } }");
     }
 
     ReleaseInfo releaseFromEntry (const juce::String& entryJson)
@@ -27,17 +27,34 @@ TEST (UpdateFeed, AllowsSecureAddressesAndLoopbackWithPortOrPath)
     const struct { const char* address; bool allowed; bool local; } cases[] = {
         { "https://updates.kestrin.audio/x.exe",  true,  false },
         { "HTTPS://EXAMPLE.COM/",                 true,  false },
-        { "https://",                             true,  false },
+        { "https://example.com",                  true,  false },
+        { "https://example.com:8443?x",           true,  false },
         { "http://127.0.0.1:8080/feed",           true,  true },
         { "http://127.0.0.1/feed",                true,  true },
         { "http://localhost:9/",                  true,  true },
         { "HTTP://LOCALHOST/feed",                true,  true },
+        { "http://localhost:9",                   true,  true },
+        { "http://[::1]:8080/feed",               true,  true },
+        { "http://[::1]/",                        true,  true },
+        { "https://",                             false, false },   // no host
         { "http://127.0.0.1",                     false, false },   // bare host: no port, no path
         { "http://localhost",                     false, false },
+        { "http://localhost?x",                   false, false },
+        { "http://[::1]",                         false, false },
         { "http://localhost.evil.com/",           false, false },
         { "http://127.0.0.1.evil.com/",           false, false },
         { "http://127.0.0.2:80/",                 false, false },
+        { "http://2130706433:80/",                false, false },
         { "http://example.com/",                  false, false },
+        // the loopback host in front, another host behind: user information
+        { "http://localhost:@evil.example/x",     false, false },
+        { "http://127.0.0.1:80@evil.example/",    false, false },
+        { "http://localhost@evil.example/",       false, false },
+        { "https://updates.kestrin.audio@evil.example/", false, false },
+        { "http://127.0.0.1\\@evil.example/",     false, false },
+        { "http://localhost%40evil.example/",     false, false },
+        { "http://127.0.0.1:80\t@evil.example/",  false, false },
+        { "http://127.0.0.1:8o/",                 false, false },
         { " https://example.com/",                false, false },   // not trimmed here
         { "ftp://example.com/",                   false, false },
         { "file:///etc/passwd",                   false, false },
@@ -77,6 +94,10 @@ TEST (UpdateFeed, FeedAddressComesFromTheEnvironmentOnlyWhenAllowed)
         { "http://example.com/updates.json",       fallback },   // plain text off the loopback host
         { "http://127.0.0.1",                      fallback },
         { "file:///tmp/updates.json",              fallback },
+        { "http://[::1]:8123/u.json",              "http://[::1]:8123/u.json" },
+        { "http://localhost:@evil.example/x",      fallback },   // a loopback look, another host
+        { "http://127.0.0.1:80@evil.example/",     fallback },
+        { "http://127.0.0.1:8123/\xfc",            fallback },   // no UTF-8: as if unset
     };
 
     for (const auto& c : cases)
@@ -102,6 +123,8 @@ TEST (UpdateFeed, ValidatesSchemaAndProducts)
         { R"({ "schema": [1], "products": {} })",                 false },
         { R"({ "schema": {}, "products": {} })",                  false },
         { R"({ "schema": 4294967297, "products": {} })",          false },   // no wrap-around to 1
+        { R"({ "schema": "4294967297", "products": {} })",        false },
+        { R"({ "schema": "-2147483648", "products": {} })",       false },
         { R"({ "schema": 1e999, "products": {} })",               false },
         { R"({ "schema": -1e999, "products": {} })",              false },
         { R"({ "Schema": 1, "Products": {} })",                   false },   // keys are case-sensitive
@@ -110,7 +133,7 @@ TEST (UpdateFeed, ValidatesSchemaAndProducts)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (isValidFeed (juce::JSON::parse (c.json)), c.valid) << c.json;
+        EXPECT_EQ (isValidFeed (parseJsonText (c.json)), c.valid) << c.json;
 
     EXPECT_FALSE (isValidFeed ({}));
     EXPECT_FALSE (isValidFeed ("text"));
@@ -231,7 +254,8 @@ TEST (UpdateFeed, NoReleaseForOtherProductsPlatformsOrFeeds)
 TEST (UpdateFeed, HostileValuesNeverBreakTheReader)
 {
     // Every field of the wrong JSON type, huge numbers, odd texts: the reader must come
-    // back with a record (valid or empty) and never show an internal address.
+    // back with a record (valid or empty) and never show an internal address. (Integers
+    // beyond 64 bits do not even get that far: the text is refused.)
     const char* const values[] = { "null", "true", "false", "0", "-1", "1e999", "-1e999", "1e308",
                                    "99999999999999999999999999", "-9223372036854775808", "\"\"",
                                    "\"\\u0000\"", "\"\\ud800\"", "[]", "{}", "[[[[[]]]]]",

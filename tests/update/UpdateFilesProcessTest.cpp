@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "update/FileAccess.h"
 #include "update/SafeJson.h"
 #include "update/UpdateFiles.h"
 #include "update/support/ChildRunner.h"
 #include "update/support/UpdateSandbox.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ksupdate;
 using namespace velmora::test::updatecore;
@@ -41,27 +51,200 @@ namespace
         const auto feed = juce::JSON::parse (feedText ("1.3.0"));
         auto* products = feed["products"].getDynamicObject();
 
-        for (int i = 0; i < 300; ++i)   // a feed of some size, so writes take a while
+        for (int i = 0; i < 2000; ++i)   // a feed of some size, so writes take a while
             products->setProperty ("maker/product-" + juce::String (i), products->getProperty ("arvelle/velmora"));
 
         for (juce::int64 i = 0;; ++i)
         {
             skipVersion ("arvelle/velmora", "1.0." + juce::String (i));
-
-            juce::InterProcessLock::ScopedLockType holder (getStateLock());
-            auto root = readJsonFile (getFeedCacheFile());
-
-            if (! isJsonObject (root))
-                root = juce::var (new juce::DynamicObject());
-
-            root.getDynamicObject()->setProperty ("attemptedAt", juce::Time::currentTimeMillis());
-            root.getDynamicObject()->setProperty ("fetchedAt", juce::Time::currentTimeMillis());
-            root.getDynamicObject()->setProperty ("feed", feed);
-            writeJsonFile (getFeedCacheFile(), root);
+            recordFetchAttempt (juce::Time::currentTimeMillis(), feed, [] { return false; });
         }
     }
 
     VELMORA_CHILD_MODE ("update-core-rewrite-forever", rewriteForever)
+
+    // Child: skips version 1.0 of the products <prefix>-0 .. <prefix>-<count-1>, one after
+    // the other, starting at the given time. Every skip adds its own key, so each lost
+    // read-modify-write cycle shows as a missing product.
+    int skipDistinct (int argc, char** argv)
+    {
+        if (argc < 4)
+            return 2;
+
+        const juce::String prefix (argv[1]);
+        const auto count = juce::String (argv[2]).getIntValue();
+        waitUntil (juce::String (argv[3]).getLargeIntValue());
+
+        for (int i = 0; i < count; ++i)
+            skipVersion (prefix + "-" + juce::String (i), "1.0");
+
+        // A skip that found the lock busy for too long waits in memory: write it now.
+        return readState()["skipped"].getDynamicObject() != nullptr ? 0 : 4;
+    }
+
+    VELMORA_CHILD_MODE ("update-core-skip-distinct", skipDistinct)
+
+    constexpr uid_t otherAccount = 65534;   // "nobody"
+
+    // Child (as root): becomes the other account for good, then runs the given helper
+    // mode in a fresh process image.
+    int asOtherAccount (int argc, char** argv)
+    {
+        if (argc < 2)
+            return 2;
+
+        if (::setgroups (0, nullptr) != 0 || ::setgid (otherAccount) != 0 || ::setuid (otherAccount) != 0
+             || ::geteuid() != otherAccount)
+            return 5;
+
+        const auto self = velmora::test::currentExecutablePath();
+        const auto mode = "--child-mode=" + std::string (argv[1]);
+        std::vector<char*> args { const_cast<char*> (self.c_str()), const_cast<char*> (mode.c_str()) };
+
+        for (int i = 2; i < argc; ++i)
+            args.push_back (argv[i]);
+
+        args.push_back (nullptr);
+        ::execv (self.c_str(), args.data());
+        return 6;
+    }
+
+    VELMORA_CHILD_MODE ("update-core-as-other-account", asOtherAccount)
+
+    constexpr int noPrivateMounts = 77;
+
+    // Child (as root): in a private mount namespace with its own empty /var/tmp, puts a
+    // hostile entry where JUCE's InterProcessLock keeps "KestrinUpdatesState", then runs
+    // processes of the other account that each skip many products. Nothing outside this
+    // process tree sees the entry. Returns 0 when every helper finished in time.
+    int skipBesideTheOldLockPath (int argc, char** argv)
+    {
+        if (argc < 5)
+            return 2;
+
+        if (::unshare (CLONE_NEWNS) != 0
+             || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+             || ::mount ("tmpfs", "/var/tmp", "tmpfs", 0, "mode=1777,size=4m") != 0)
+            return noPrivateMounts;
+
+        const juce::String kind (argv[1]);
+        const auto processes = juce::String (argv[2]).getIntValue();
+        const juce::String skipsEach (argv[3]);
+        const juce::String startAt (argv[4]);
+        const char* oldLock = "/var/tmp/KestrinUpdatesState";
+
+        if (kind == "directory")
+        {
+            ::mkdir (oldLock, 0755);
+        }
+        else if (kind == "file" || kind == "locked")
+        {
+            // Made by this account (root); "locked" opens it to all and holds a write
+            // lock on it, as a process of another account would.
+            const int fd = ::open (oldLock, O_RDWR | O_CREAT, 0644);
+
+            if (kind == "locked")
+            {
+                ::fchmod (fd, 0666);
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+
+                if (::fcntl (fd, F_SETLK, &lock) != 0)
+                    return 7;
+            }
+        }
+
+        std::vector<std::unique_ptr<juce::ChildProcess>> helpers;
+
+        for (int p = 0; p < processes; ++p)
+            helpers.push_back (velmora::test::updatecore::startChild ("update-core-as-other-account",
+                                   { "update-core-skip-distinct", "maker/p" + juce::String (p), skipsEach, startAt }));
+
+        int failures = 0;
+
+        for (auto& helper : helpers)
+        {
+            if (helper == nullptr || ! helper->waitForProcessToFinish (60000))
+            {
+                ++failures;
+
+                if (helper != nullptr)
+                    helper->kill();
+            }
+            else if (helper->getExitCode() != 0)
+            {
+                ++failures;
+            }
+        }
+
+        return failures == 0 ? 0 : 10 + failures;
+    }
+
+    VELMORA_CHILD_MODE ("update-core-skip-beside-old-lock-path", skipBesideTheOldLockPath)
+
+    /** The names of our temporaries of the two update files in the folder. */
+    juce::StringArray temporariesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*"))
+            if (isTemporaryNameOf (f.getFileName(), folder.getChildFile ("state.json"))
+                 || isTemporaryNameOf (f.getFileName(), folder.getChildFile ("feed.json")))
+                names.add (f.getFileName());
+
+        return names;
+    }
+
+    /** Tells when temporaries of feed.json (the larger file, so the longer write) are
+        created in a folder.
+    */
+    class TemporaryWatch
+    {
+    public:
+        explicit TemporaryWatch (const juce::File& folderToWatch)
+            : folder (folderToWatch), fd (::inotify_init1 (IN_CLOEXEC | IN_NONBLOCK))
+        {
+            folder.createDirectory();
+            ::inotify_add_watch (fd, folder.getFullPathName().toRawUTF8(), IN_CREATE);
+        }
+
+        ~TemporaryWatch()   { ::close (fd); }
+
+        /** Waits until the given number of temporaries has been created. */
+        bool waitForCreations (int count, int timeoutMs)
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+            alignas (inotify_event) char buffer[4096];
+
+            while (count > 0 && juce::Time::getMillisecondCounter() < deadline)
+            {
+                pollfd p { fd, POLLIN, 0 };
+
+                if (::poll (&p, 1, 100) <= 0)
+                    continue;
+
+                const auto length = ::read (fd, buffer, sizeof (buffer));
+
+                for (ssize_t offset = 0; offset < length;)
+                {
+                    const auto* event = reinterpret_cast<const inotify_event*> (buffer + offset);
+                    const auto name = juce::String (event->len > 0 ? event->name : "");
+
+                    if (isTemporaryNameOf (name, folder.getChildFile ("feed.json")))
+                        --count;
+
+                    offset += (ssize_t) (sizeof (inotify_event) + event->len);
+                }
+            }
+
+            return count <= 0;
+        }
+
+    private:
+        juce::File folder;
+        int fd;
+    };
 }
 
 TEST (UpdateFilesProcesses, ConcurrentSkipsOfSeveralProcessesAreAllKept)
@@ -98,33 +281,51 @@ TEST (UpdateFilesProcesses, ConcurrentSkipsOfSeveralProcessesAreAllKept)
 
 TEST (UpdateFilesProcesses, WritersKilledMidWriteNeverLeaveABrokenFile)
 {
+    // Writers are killed at random moments of their cycles, and, every other round, just
+    // as they create a temporary file (after a random number of writes): the temporary
+    // they leave shows that they died in the middle of a write. On a busy machine more
+    // rounds may be needed until a few kills land there.
     UpdateSandbox sandbox;
     juce::Random random (12345);
-    int killedWhileWriting = 0;
+    constexpr int killsMidWriteWanted = 3;
+    int rounds = 0, killedMidWrite = 0, mostTemporaries = 0;
 
-    for (int round = 0; round < 25; ++round)
+    for (int round = 0; round < 150 && (round < 30 || killedMidWrite < killsMidWriteWanted); ++round, ++rounds)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
-        auto leftovers = [&] { return sandbox.folder.findChildFiles (juce::File::findFiles, false, ".*").size(); };
-        const auto leftoversBefore = leftovers();
-
         const auto stateBefore = sandbox.stateFile().loadFileAsString();
+        const auto temporariesBefore = temporariesIn (sandbox.folder);
+        TemporaryWatch watch (sandbox.folder);
         auto child = startChild ("update-core-rewrite-forever");
         ASSERT_NE (child, nullptr);
 
-        // Once the child has written, kill it at a random moment of its write cycle.
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        if (round % 2 == 1)
+        {
+            EXPECT_TRUE (watch.waitForCreations (1 + random.nextInt (6), 20000));
+        }
+        else
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + 20000;
 
-        while (sandbox.stateFile().loadFileAsString() == stateBefore && juce::Time::getMillisecondCounter() < deadline)
-            juce::Thread::sleep (1);
+            while (sandbox.stateFile().loadFileAsString() == stateBefore && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (1);
 
-        juce::Thread::sleep (random.nextInt (40));
+            juce::Thread::sleep (random.nextInt (40));
+        }
+
         ASSERT_TRUE (child->kill());   // SIGKILL
         ASSERT_TRUE (child->waitForProcessToFinish (10000));
 
-        // A temporary left behind means the writer died in the middle of a write.
-        if (leftovers() > leftoversBefore)
-            ++killedWhileWriting;
+        // A temporary that was not there before the round is the killed writer's own.
+        const auto temporaries = temporariesIn (sandbox.folder);
+
+        for (const auto& name : temporaries)
+            if (! temporariesBefore.contains (name))
+                ++killedMidWrite;
+
+        // Each writer removes the temporaries that killed writers left of its target
+        // before it makes its own: at most one per file is ever left.
+        mostTemporaries = juce::jmax (mostTemporaries, temporaries.size());
 
         for (const auto& file : { sandbox.stateFile(), sandbox.feedFile() })
         {
@@ -135,12 +336,56 @@ TEST (UpdateFilesProcesses, WritersKilledMidWriteNeverLeaveABrokenFile)
         }
     }
 
+    std::cout << "[ figures  ] " << killedMidWrite << " of " << rounds << " writers killed with a temporary file open" << std::endl;
+    EXPECT_GE (killedMidWrite, killsMidWriteWanted);
+    EXPECT_LE (mostTemporaries, 2);
     EXPECT_TRUE (sandbox.stateFile().existsAsFile());
     EXPECT_TRUE (sandbox.feedFile().existsAsFile());
 
-    // A process that dies holding the lock releases it: a normal writer still gets through.
+    // A process that dies holding the lock releases it: a normal writer still gets
+    // through, and writing both files removes what the last killed writer left.
     EXPECT_EQ (runChild ("update-core-skip-many", { "maker/after", "1", "0" }, 20000), 0);
     EXPECT_EQ (readState()["skipped"]["maker/after"].toString(), "1.0.0");
+    EXPECT_TRUE (recordFetchAttempt (juce::Time::currentTimeMillis(), {}, [] { return false; }));
+    EXPECT_EQ (temporariesIn (sandbox.folder), juce::StringArray());
+}
 
-    std::cout << "[ figures  ] killed " << killedWhileWriting << " of 25 writers with a temporary file open" << std::endl;
+TEST (UpdateFilesProcesses, AnotherAccountsConcurrentSkipsAreAllKeptWhateverStandsAtTheOldLockPath)
+{
+    // Processes of an account other than the one that made (or holds) JUCE's shared
+    // lock file in /var/tmp: the update folder's own lock orders them all the same.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running helpers as another account needs root";
+
+    constexpr int processes = 4, skipsEach = 100;
+
+    for (const char* kind : { "absent", "file", "directory", "locked" })
+    {
+        SCOPED_TRACE (kind);
+        UpdateSandbox sandbox;
+        ASSERT_TRUE (sandbox.folder.createDirectory());
+        ASSERT_EQ (::chown (sandbox.folder.getFullPathName().toRawUTF8(), otherAccount, otherAccount), 0);
+
+        const auto startAt = juce::Time::currentTimeMillis() + 1000;
+        const auto result = runChild ("update-core-skip-beside-old-lock-path",
+                                      { kind, juce::String (processes), juce::String (skipsEach), juce::String (startAt) }, 120000);
+
+        if (result == noPrivateMounts)
+            GTEST_SKIP() << "no private mount namespace for a private /var/tmp";
+
+        EXPECT_EQ (result, 0);
+
+        const auto skipped = parseJsonText (sandbox.stateFile().loadFileAsString())["skipped"];
+        const auto kept = keysOf (skipped).size();
+        std::cout << "[ figures  ] old lock path " << kind << ": " << (processes * skipsEach - kept) << " of "
+                  << processes * skipsEach << " skips of another account lost" << std::endl;
+        EXPECT_EQ (kept, processes * skipsEach);
+
+        // The helpers really ran as the other account: they made the files.
+        struct stat info {};
+        ASSERT_EQ (::stat (sandbox.stateFile().getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_uid, otherAccount);
+        ASSERT_EQ (::stat (sandbox.folder.getChildFile (".lock").getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_uid, otherAccount);
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "update/SafeJson.h"
+#include "update/ScopedStateLock.h"
 #include "update/UpdateFiles.h"
 #include "update/support/ChildRunner.h"
 #include "update/support/UpdateSandbox.h"
@@ -13,12 +14,14 @@ using namespace velmora::test::updatecore;
 
 namespace
 {
+    /** Hidden entries of the folder other than the lock file: temporaries left behind. */
     juce::StringArray hiddenFilesIn (const juce::File& folder)
     {
         juce::StringArray names;
 
         for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
-            names.add (f.getFileName());
+            if (f.getFileName() != ".lock")
+                names.add (f.getFileName());
 
         return names;
     }
@@ -54,7 +57,7 @@ namespace
         if (setrlimit (RLIMIT_FSIZE, &fileSize) != 0)
             return 3;
 
-        juce::InterProcessLock::ScopedLockType holder (getStateLock());
+        const ScopedStateLock holder (target.getParentDirectory());
         writeJsonFile (target, valueWithText (characters));
         return 0;
     }
@@ -92,6 +95,13 @@ TEST (UpdateFiles, FolderFollowsTheLinuxAbsolutePathRule)
         EXPECT_TRUE (folder.isDirectory());
         EXPECT_EQ (getFeedCacheFile(), c.expected.getChildFile ("feed.json"));
         EXPECT_EQ (getStateFile(), c.expected.getChildFile ("state.json"));
+    }
+
+    // Bytes that are no UTF-8 count as no setting (read as text, they would step past the end).
+    {
+        const auto bytes = custom.getFullPathName().toStdString() + "\xfc";
+        ScopedVariable dir ("KESTRIN_UPDATE_DIR", bytes.c_str());
+        EXPECT_EQ (getUpdateFolder(), defaultFolder);
     }
 
     // Removed folders come back on the next call: nothing is cached.
@@ -328,7 +338,14 @@ TEST (UpdateFiles, AFolderThatCannotBeCreatedGivesDefaultsAndKeepsNothing)
 
     skipVersion ("arvelle/velmora", "1.3.0");
 
-    EXPECT_FALSE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
+    // Without a folder there is no lock to take: the skip is kept in memory, honoured
+    // by this process, and written as soon as the folder can be used.
+    EXPECT_TRUE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
     EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
     EXPECT_EQ (sandbox.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 1);
+
+    // Once the folder can be made, the next access writes the waiting skip.
+    ASSERT_TRUE (blocker.deleteFile());
+    EXPECT_TRUE (isUpdateCheckEnabled());
+    EXPECT_EQ (parseJsonText (getStateFile().loadFileAsString())["skipped"]["arvelle/velmora"].toString(), "1.3.0");
 }

@@ -3,7 +3,9 @@
 #include "support/MessageLoop.h"
 #include "ui/kit/Fonts.h"
 #include "update/DetailsPanel.h"
+#include "update/DisplayText.h"
 #include "update/UpdatePill.h"
+#include "update/Versions.h"
 #include "update/UpdateTestSupport.h"
 
 #include <atomic>
@@ -376,6 +378,93 @@ namespace
         ASSERT_TRUE (badge.isVisible());
         EXPECT_EQ (badge.getPreferredWidth(),
                    juce::roundToInt (fonts::getStringWidth (badge.getStyle().font.withHeight (12.4f), "UPDATE 1.10.200")) + 20);
+    }
+
+    /** A feed offering one release with the given (already JSON-escaped) name and version. */
+    juce::String feedWith (const juce::String& nameJson, const juce::String& versionJson)
+    {
+        return "{\"schema\": 1, \"products\": {\"" + product + "\": {\"name\": \"" + nameJson + "\", "
+               "\"win\": {\"version\": \"" + versionJson + "\", \"url\": \"https://downloads.example.com/v.exe\"}}}}";
+    }
+
+    bool hasLineBreak (const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            if (ksupdate::isLineBreaking (p.getAndAdvance()))
+                return true;
+
+        return false;
+    }
+
+    TEST (UpdatePill, FeedTextsNeverGrowTheBadgeOrBreakItsLines)
+    {
+        const auto hugeVersion = "1." + juce::String::repeatedString ("9", 900000);
+        const auto longestVersion = "1.3.0-" + juce::String::repeatedString ("W", ksupdate::maxVersionLength - 6);
+        const auto hugeName = "Velmora\\nFAKE 9.9.9 is available\\u2028" + juce::String::repeatedString ("x", 100000);
+
+        struct Case { const char* name; juce::String feed; bool visible; };
+
+        const Case cases[] = {
+            { "a version of 900 KB",              feedWith ("Velmora", hugeVersion),                   false },
+            { "a version one character too long", feedWith ("Velmora", longestVersion + "W"),          false },
+            { "a version with a line feed",       feedWith ("Velmora", "1.3.0\\nFAKE 9.9.9"),          false },
+            { "a version with a tab",             feedWith ("Velmora", "1.3\\t.0"),                     false },
+            { "a version with U+2028",            feedWith ("Velmora", "1.3.0\\u2028"),                 false },
+            { "the longest version",              feedWith ("Velmora", longestVersion),                true },
+            { "a name of 100 KB with breaks",     feedWith (hugeName, "1.3.0"),                        true },
+        };
+
+        UpdatePill::Style style;
+        const auto widthWithoutRelease = juce::roundToInt (fonts::getStringWidth (style.font.withHeight (12.4f), "UPDATE 0.0.0")) + 20;
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            UpdateEnvironment env;
+            env.writeCachedFeed (c.feed);
+
+            EditorWithBadge editor (style);
+            auto& badge = editor.badge;
+            EXPECT_EQ (badge.isVisible(), c.visible);
+
+            // The editor lays the badge out from its preferred width.
+            EXPECT_LE (badge.getWidth(), UpdatePill::maxPreferredWidth);
+            EXPECT_EQ (badge.getHeight(), 20);
+
+            if (! c.visible)
+            {
+                EXPECT_EQ (badge.getPreferredWidth(), widthWithoutRelease);
+                continue;
+            }
+
+            EXPECT_LE (badge.getRelease().version.length(), ksupdate::maxVersionLength);
+
+            const auto tooltip = badge.getTooltip();
+            EXPECT_FALSE (hasLineBreak (tooltip)) << tooltip;
+            EXPECT_LT (tooltip.length(), 160);
+            EXPECT_TRUE (tooltip.endsWith (" 1.3.0 is available (you have 1.2.0). Click for details.")
+                         || tooltip.contains (longestVersion));
+
+            // The text stays inside the badge, 4 px clear of its ends.
+            const auto image = paintOf (badge);
+            int textLeft = image.getWidth(), textRight = -1;
+
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                for (int x = 0; x < image.getWidth(); ++x)
+                {
+                    if (image.getPixelAt (x, y) == style.pillTextColour)
+                    {
+                        textLeft = juce::jmin (textLeft, x);
+                        textRight = juce::jmax (textRight, x);
+                    }
+                }
+            }
+
+            EXPECT_GE (textLeft, 4);
+            EXPECT_LT (textRight, badge.getWidth() - 4);
+            EXPECT_GT (textRight, textLeft);
+        }
     }
 
     /** A one-file HTTP server on the loopback host that answers every GET with a feed. */

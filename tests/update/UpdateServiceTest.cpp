@@ -2,12 +2,14 @@
 
 #include "support/MessageLoop.h"
 #include "update/SafeJson.h"
+#include "update/ScopedStateLock.h"
 #include "update/UpdateFeed.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateService.h"
 #include "update/support/FeedServer.h"
 #include "update/support/UpdateSandbox.h"
 
+#include <atomic>
 #include <iostream>
 
 using namespace ksupdate;
@@ -69,6 +71,7 @@ namespace
         if (path == "/wrong-schema")     return FeedServer::ok (R"({ "schema": 2, "products": {} })");
         if (path == "/array")            return FeedServer::ok ("[ 1, 2 ]");
         if (path == "/deep")             return FeedServer::ok (std::string (1048576, '['));
+        if (path == "/not-utf8")         return FeedServer::ok (std::string ("{\"a\":\"\\\xf0", 8));
         if (path == "/hang-up")          { FeedServer::Response r; r.hangUp = true; return r; }
 
         if (path.rfind ("/status/", 0) == 0)
@@ -102,6 +105,7 @@ TEST (UpdateService, EachOutcomeLeavesItsMarkInFeedJson)
         { server.getUrl ("/wrong-schema"),    unreadable },
         { server.getUrl ("/array"),           unreadable },
         { server.getUrl ("/deep"),            unreadable },            // a megabyte of nesting: refused, no crash
+        { server.getUrl ("/not-utf8"),        unreadable },            // once read past its end
         { server.getUrl ("/status/204"),      "The update server answered 204." },
         { server.getUrl ("/status/304"),      "The update server answered 304." },
         { server.getUrl ("/status/404"),      "The update server answered 404." },
@@ -166,6 +170,87 @@ TEST (UpdateService, EachOutcomeLeavesItsMarkInFeedJson)
             EXPECT_EQ (request.method, "GET");
             EXPECT_EQ (request.headers.count ("accept") == 1 ? request.headers.at ("accept") : "", "application/json");
             EXPECT_EQ (request.headers.count ("cache-control") == 1 ? request.headers.at ("cache-control") : "", "no-cache");
+        }
+    }
+}
+
+TEST (UpdateService, EveryRedirectIsCheckedBeforeItIsFollowed)
+{
+    // Targets that are refused point back to this server under another name
+    // (2130706433 is 127.0.0.1 written as one number): a request that wrongly followed
+    // one would show up here, and nothing leaves the loopback host.
+    std::atomic<int> port { 0 };
+
+    FeedServer server ([&port] (const FeedServer::Request& request)
+    {
+        const auto& path = request.path;
+        const auto self = "127.0.0.1:" + std::to_string (port.load());
+        const auto other = "2130706433:" + std::to_string (port.load());
+
+        if (path == "/feed" || path == "/sub/feed")  return FeedServer::ok (feedText ("1.4.0").toStdString());
+        if (path == "/relative")                     return FeedServer::redirect ("sub/feed");
+        if (path == "/scheme-relative")              return FeedServer::redirect ("//" + self + "/feed");
+        if (path == "/absolute")                     return FeedServer::redirect ("http://" + self + "/feed", 301);
+        if (path == "/see-other")                    return FeedServer::redirect ("/feed", 303);
+        if (path == "/temporary")                    return FeedServer::redirect ("/feed", 307);
+        if (path == "/permanent")                    return FeedServer::redirect ("/feed", 308);
+        if (path == "/other-host")                   return FeedServer::redirect ("http://" + other + "/feed");
+        if (path == "/ftp")                          return FeedServer::redirect ("ftp://" + self + "/feed");
+        if (path == "/user-info")                    return FeedServer::redirect ("http://" + self + "@" + other + "/feed");
+        if (path == "/backslash")                    return FeedServer::redirect ("/\\" + other + "/feed");
+        if (path == "/no-location")                  return FeedServer::status (302);
+        if (path == "/multiple-choices")             return FeedServer::redirect ("/feed", 300);
+
+        if (path.rfind ("/hop/", 0) == 0)
+        {
+            const auto n = std::stoi (path.substr (5));
+            return n == 0 ? FeedServer::ok (feedText ("1.4.0").toStdString())
+                          : FeedServer::redirect ("/hop/" + std::to_string (n - 1));
+        }
+
+        return FeedServer::status (404);
+    });
+
+    port = server.getPort();
+
+    const struct { const char* path; juce::String error; int requests; } cases[] = {
+        { "/relative",          {},                                  2 },
+        { "/scheme-relative",   {},                                  2 },
+        { "/absolute",          {},                                  2 },
+        { "/see-other",         {},                                  2 },
+        { "/temporary",         {},                                  2 },
+        { "/permanent",         {},                                  2 },
+        { "/hop/3",             {},                                  4 },   // three redirects are followed
+        { "/hop/4",             "The update server answered 302.",   4 },   // the fourth is not
+        { "/other-host",        "The update server answered 302.",   1 },   // plain http off the loopback host
+        { "/ftp",               "The update server answered 302.",   1 },
+        { "/user-info",         "The update server answered 302.",   1 },
+        { "/backslash",         "The update server answered 302.",   1 },
+        { "/no-location",       "The update server answered 302.",   1 },
+        { "/multiple-choices",  {},                                  2 },   // any 3xx with a Location
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        UpdateSandbox sandbox (server.getUrl (c.path));
+        const auto requestsBefore = server.getRequestCount();
+
+        Holder holder;
+        holder.service->checkForUpdatesIfDue();
+        ASSERT_TRUE (holder.waitForResults (1));
+
+        EXPECT_EQ (holder.service->getLastError(), c.error);
+        EXPECT_EQ (holder.offered(), c.error.isEmpty() ? "1.4.0" : "");
+        EXPECT_EQ (server.getRequestCount() - requestsBefore, c.requests);
+
+        // Every hop asks for the feed in the same way.
+        const auto requests = server.getRequests();
+
+        for (auto i = (size_t) requestsBefore; i < requests.size(); ++i)
+        {
+            EXPECT_EQ (requests[i].method, "GET");
+            EXPECT_EQ (requests[i].headers.count ("accept") == 1 ? requests[i].headers.at ("accept") : "", "application/json");
         }
     }
 }
@@ -374,7 +459,7 @@ TEST (UpdateService, ASecondHolderWhileACheckRunsStartsNothingButAdoptsTheCache)
 
     // Meanwhile another process caches a 1.3.5 feed.
     {
-        juce::InterProcessLock::ScopedLockType holder (getStateLock());
+        const ScopedStateLock holder (getUpdateFolder());
         writeJsonFile (getFeedCacheFile(), parseJsonText (feedCacheText (juce::Time::currentTimeMillis(), feedText ("1.3.5"))));
     }
 

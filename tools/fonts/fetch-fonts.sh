@@ -5,8 +5,14 @@
 #   tools/fonts/fetch-fonts.sh           download, verify, compare with resources/
 #   tools/fonts/fetch-fonts.sh --install download, verify, copy into resources/
 #
-# The build itself never needs this script or the network.
+# Needs npm (on Debian: apt-get install npm) and the npm registry; the build itself
+# never needs this script or the network.
 set -euo pipefail
+
+if ! command -v npm >/dev/null; then
+    echo "fetch-fonts.sh needs npm to fetch the font packages (on Debian: apt-get install npm)" >&2
+    exit 2
+fi
 
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
 resources="$repo/resources"
@@ -33,15 +39,23 @@ licences=(
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-unpack()
+# The unpacked package's folder; fetch() fills it.
+packageDir()
+{
+    echo "$work/$(echo "$1" | tr '/@' '__')/package"
+}
+
+fetch()
 {
     local package="$1"
-    local dir="$work/$(echo "$package" | tr '/@' '__')"
-    if [ ! -d "$dir" ]; then
-        mkdir -p "$dir"
-        (cd "$dir" && npm pack --silent "$package" >/dev/null && tar xzf ./*.tgz)
+    local dir
+    dir="$(dirname "$(packageDir "$package")")"
+    [ -d "$dir/package" ] && return
+    mkdir -p "$dir"
+    if ! (cd "$dir" && npm pack --silent "$package" >/dev/null && tar xzf ./*.tgz); then
+        echo "cannot fetch $package from the npm registry" >&2
+        exit 1
     fi
-    echo "$dir/package"
 }
 
 failed=0
@@ -50,6 +64,11 @@ check()
 {
     local source="$1" target="$2" sum="$3"
     local actual
+    if [ ! -f "$source" ]; then
+        echo "MISSING   ${source#"$work"/} (the package no longer holds it)" >&2
+        failed=1
+        return
+    fi
     actual="$(sha256sum "$source" | cut -d' ' -f1)"
     if [ "$actual" != "$sum" ]; then
         echo "MISMATCH  $target: got $actual, expected $sum" >&2
@@ -70,12 +89,14 @@ check()
 
 for entry in "${fonts[@]}"; do
     IFS='|' read -r package file name sum <<< "$entry"
-    check "$(unpack "$package")/$file" "$resources/$name" "$sum"
+    fetch "$package"
+    check "$(packageDir "$package")/$file" "$resources/$name" "$sum"
 done
 
 for entry in "${licences[@]}"; do
     IFS='|' read -r package name sum <<< "$entry"
-    check "$(unpack "$package")/LICENSE_FONT" "$resources/licences/$name" "$sum"
+    fetch "$package"
+    check "$(packageDir "$package")/LICENSE_FONT" "$resources/licences/$name" "$sum"
 done
 
 exit $failed

@@ -83,6 +83,14 @@ namespace
         meterMid (processor, editor);
         snapshot::pumpMessages (300);
     }
+
+    /** The tone knob's tooltip, shown where the pointer would rest on the knob. */
+    void tooltipShown (VelmoraProcessor&, VelmoraEditor& editor)
+    {
+        for (auto* child : editor.getChildren())
+            if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+                window->displayTip ({ 250, 140 }, "WARM / BRIGHT: tilt around 700 Hz. Left = warmer, right = brighter.");
+    }
 }
 
 VELMORA_SNAPSHOT_SCENE ("editor/rest", EditorScene {})
@@ -90,3 +98,4 @@ VELMORA_SNAPSHOT_SCENE ("editor/large", (EditorScene { {}, 1020, 450 }))
 VELMORA_SNAPSHOT_SCENE ("editor/metering-hot", EditorScene { meterHot })
 VELMORA_SNAPSHOT_SCENE ("editor/update-badge", (EditorScene { meterMid, 680, 300, "1.3.0" }))
 VELMORA_SNAPSHOT_SCENE ("editor/knob-touched", EditorScene { knobTouched })
+VELMORA_SNAPSHOT_SCENE ("editor/tooltip", EditorScene { tooltipShown })

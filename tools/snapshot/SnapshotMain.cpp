@@ -1,15 +1,26 @@
 // velmora-snapshot: renders the product's painters, widgets and editor to PNG files.
-//
-//   velmora-snapshot --list
-//   velmora-snapshot [--scale S] [--out DIR] NAME-OR-PREFIX...
-//   velmora-snapshot [--scale S] [--out DIR] --all
-//
-// Each scene is written to DIR/<scene>@<S>x.png (DIR defaults to ./snapshots).
 
 #include "SnapshotScene.h"
 
 #include <cstdlib>
 #include <iostream>
+
+namespace
+{
+    constexpr const char* usage =
+        "usage: velmora-snapshot [--scale S] [--out DIR] (--all | NAME-OR-PREFIX...)\n"
+        "       velmora-snapshot --list | --help\n";
+
+    constexpr const char* help =
+        "Renders the painters, widgets and the whole editor to PNG files, one per scene:\n"
+        "DIR/<scene>@<S>x.png. A name selects every scene it is a prefix of.\n"
+        "\n"
+        "  --all        every scene\n"
+        "  --list       print the scene names and exit\n"
+        "  --scale S    pixel scale (default 1)\n"
+        "  --out DIR    output folder (default ./snapshots, made when the first file is written)\n"
+        "  --help       print this and exit\n";
+}
 
 int main (int argc, char** argv)
 {
@@ -25,11 +36,17 @@ int main (int argc, char** argv)
     float scale = 1.0f;
     juce::File outDir = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots");
     juce::StringArray wanted;
-    bool all = false;
+    bool all = false, badOption = false;
 
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
+
+        if (arg == "--help" || arg == "-h")
+        {
+            std::cout << usage << "\n" << help;
+            return 0;
+        }
 
         if (arg == "--list")
         {
@@ -41,16 +58,16 @@ int main (int argc, char** argv)
         if (arg == "--scale" && i + 1 < argc)       scale = juce::String (argv[++i]).getFloatValue();
         else if (arg == "--out" && i + 1 < argc)    outDir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (arg == "--all")                    all = true;
+        else if (arg.startsWith ("-"))              badOption = true;   // unknown, or missing its value
         else                                        wanted.add (arg);
     }
 
-    if (scale <= 0.0f || (! all && wanted.isEmpty()))
+    if (badOption || scale <= 0.0f || (! all && wanted.isEmpty()))
     {
-        std::cerr << "usage: velmora-snapshot [--scale S] [--out DIR] (--all | --list | NAME-OR-PREFIX...)\n";
+        std::cerr << usage;
         return 2;
     }
 
-    outDir.createDirectory();
     int written = 0;
 
     for (auto& [name, render] : snapshot::scenes())

@@ -61,21 +61,37 @@ namespace
         return snapshot::renderComponent (host, scale);
     }
 
-    juce::Image badgeScene (float scale, const Style& style)
+    juce::Image badgeScene (float scale, const Style& style, const juce::String& version = "1.3.0", int width = 92)
     {
         // Normal and hovered, side by side, on the header's dark face, each 20 px high and
         // as wide as the editor makes it.
-        return snapshot::renderDrawing (240, 36, scale, juce::Colour (0xff2b2723), [&style] (juce::Graphics& g)
+        return snapshot::renderDrawing (2 * width + 56, 36, scale, juce::Colour (0xff2b2723), [&] (juce::Graphics& g)
         {
-            const int width = 92;
-
             for (int i = 0; i < 2; ++i)
             {
                 juce::Graphics::ScopedSaveState state (g);
-                g.setOrigin (20 + i * (width + 24), 8);
-                ksupdate::UpdatePill::paintBadge (g, width, 20, style, "1.3.0", i == 1);
+                g.setOrigin (20 + i * (width + 16), 8);
+                ksupdate::UpdatePill::paintBadge (g, width, 20, style, version, i == 1);
             }
         });
+    }
+
+    /** A release whose texts from the feed try to break out of their lines: a long name
+        with line breaks, a long date, notes with control characters. */
+    ksupdate::ReleaseInfo hostileRelease()
+    {
+        const juce::String fake ("FAKE 9.9.9 is available");
+        auto r = release (0, false);
+        r.name = "Velmora Mastering Suite\n" + fake + "\r" + juce::String::repeatedString ("Long name ", 5000);
+        r.date = "2026-11-30\n\n" + fake + juce::String::repeatedString (" and later", 5000);
+        r.notes = { "First note\n" + fake,
+                    juce::String::charToString ((juce::juce_wchar) 0x2028) + juce::String::repeatedString ("A very long note ", 5000),
+                    "Tab\tand\tbell\a in a note" };
+
+        for (int i = 0; i < 1000; ++i)
+            r.notes.add ("More notes " + juce::String (i));
+
+        return r;
     }
 }
 
@@ -87,3 +103,5 @@ VELMORA_SNAPSHOT_SCENE ("update/panel-eight-notes", [] (float s) { return panelS
 VELMORA_SNAPSHOT_SCENE ("update/panel-no-date-no-notes", [] (float s) { return panelScene (s, release (0, false, false), AvEditorBase::makeBadgeStyle()); })
 VELMORA_SNAPSHOT_SCENE ("update/panel-default-style", [] (float s) { return panelScene (s, release (3, false), Style()); })
 VELMORA_SNAPSHOT_SCENE ("update/panel-small-host", [] (float s) { return panelScene (s, release (3, false), AvEditorBase::makeBadgeStyle(), 320, 140); })
+VELMORA_SNAPSHOT_SCENE ("update/badge-longest-version", [] (float s) { return badgeScene (s, AvEditorBase::makeBadgeStyle(), "1.3.0-WWWWWWWWWWWWWWWWWWWWWWWWWW", ksupdate::UpdatePill::maxPreferredWidth); })
+VELMORA_SNAPSHOT_SCENE ("update/panel-hostile-texts", [] (float s) { return panelScene (s, hostileRelease(), AvEditorBase::makeBadgeStyle()); })

@@ -1,6 +1,6 @@
 // velmora-woodgen: writes the wood-grain texture of the wooden side cheeks.
 //
-//   velmora-woodgen [--out path/to/fx_wood.png]   (default: fx_wood.png)
+//   velmora-woodgen [--out FILE.png]   (default: resources/fx_wood.png of the source tree)
 //
 // The image is 480×480, 8-bit RGB, with the fibres running top to bottom and tiling
 // seamlessly in both directions. It depends only on the code below (integer hashing,
@@ -147,7 +147,7 @@ namespace
 
 int main (int argc, char* argv[])
 {
-    juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile ("fx_wood.png");
+    juce::File out (VELMORA_SOURCE_DIR "/resources/fx_wood.png");
 
     for (int i = 1; i < argc; ++i)
     {
@@ -157,7 +157,7 @@ int main (int argc, char* argv[])
             out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else
         {
-            std::cerr << "usage: velmora-woodgen [--out file.png]\n";
+            std::cerr << "usage: velmora-woodgen [--out FILE.png]   (default: " << out.getFullPathName() << ")\n";
             return 2;
         }
     }

@@ -1,32 +1,11 @@
 #include "ui/kit/Fonts.h"
 #include "ui/kit/FallbackTypeface.h"
+#include "ui/kit/FontData.h"
 
 #include <BinaryData.h>
 
 namespace
 {
-    /** The typeface made from embedded font data, or null when the data holds no
-        readable font. (On Linux JUCE hands back a typeface even then, one with no face
-        and so no name, which would draw nothing: that counts as no typeface.) */
-    juce::Typeface::Ptr loadTypeface (const void* data, int size)
-    {
-        auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-
-        if (typeface == nullptr || typeface->getName().isEmpty())
-            return {};
-
-        return typeface;
-    }
-
-    /** A font of the typeface at the height (what a FontOptions built from the
-        typeface with its height set gives in later JUCE versions). */
-    juce::Font fontOf (const juce::Typeface::Ptr& typeface, float height)
-    {
-        juce::Font font (typeface);
-        font.setHeight (height);
-        return font;
-    }
-
     /** The font itself, or, when the text has characters its typeface cannot draw,
         the same font on a typeface that takes those from a fallback. */
     juce::Font withFallbackFor (const juce::Font& font, const juce::String& text)
@@ -46,66 +25,80 @@ namespace
     }
 }
 
+juce::Typeface::Ptr fonts::typefaceFromData (const void* data, size_t size)
+{
+    if (! isReadableFontData (data, size))
+        return {};
+
+    auto typeface = juce::Typeface::createSystemTypefaceFor (data, size);
+
+    // A typeface with no name would be one JUCE made without a face: it draws nothing.
+    if (typeface == nullptr || typeface->getName().isEmpty())
+        return {};
+
+    return typeface;
+}
+
+juce::Font fonts::fontOrBoldFallback (const juce::Typeface::Ptr& typeface, float height,
+                                      const juce::String& fallbackTypefaceName)
+{
+    if (typeface == nullptr)
+        return juce::Font (fallbackTypefaceName, height, juce::Font::bold);
+
+    // What a FontOptions built from the typeface with its height set gives in later JUCE versions.
+    juce::Font font (typeface);
+    font.setHeight (height);
+    return font;
+}
+
 juce::Typeface::Ptr fonts::oswaldTypeface()
 {
-    static const juce::Typeface::Ptr typeface = loadTypeface (BinaryData::Oswald_ttf, BinaryData::Oswald_ttfSize);
+    static const juce::Typeface::Ptr typeface = typefaceFromData (BinaryData::Oswald_ttf, (size_t) BinaryData::Oswald_ttfSize);
     return typeface;
 }
 
 juce::Typeface::Ptr fonts::bebasNeueTypeface()
 {
-    static const juce::Typeface::Ptr typeface = loadTypeface (BinaryData::BebasNeue_ttf, BinaryData::BebasNeue_ttfSize);
+    static const juce::Typeface::Ptr typeface = typefaceFromData (BinaryData::BebasNeue_ttf, (size_t) BinaryData::BebasNeue_ttfSize);
     return typeface;
 }
 
 juce::Typeface::Ptr fonts::righteousTypeface()
 {
-    static const juce::Typeface::Ptr typeface = loadTypeface (BinaryData::Righteous_ttf, BinaryData::Righteous_ttfSize);
+    static const juce::Typeface::Ptr typeface = typefaceFromData (BinaryData::Righteous_ttf, (size_t) BinaryData::Righteous_ttfSize);
     return typeface;
 }
 
 juce::Typeface::Ptr fonts::spaceMonoBoldTypeface()
 {
-    static const juce::Typeface::Ptr typeface = loadTypeface (BinaryData::SpaceMonoBold_ttf, BinaryData::SpaceMonoBold_ttfSize);
+    static const juce::Typeface::Ptr typeface = typefaceFromData (BinaryData::SpaceMonoBold_ttf, (size_t) BinaryData::SpaceMonoBold_ttfSize);
     return typeface;
 }
 
 juce::Typeface::Ptr fonts::spaceMonoTypeface()
 {
-    static const juce::Typeface::Ptr typeface = loadTypeface (BinaryData::SpaceMono_ttf, BinaryData::SpaceMono_ttfSize);
+    static const juce::Typeface::Ptr typeface = typefaceFromData (BinaryData::SpaceMono_ttf, (size_t) BinaryData::SpaceMono_ttfSize);
     return typeface;
 }
 
 juce::Font fonts::oswald (float height)
 {
-    if (auto typeface = oswaldTypeface())
-        return fontOf (typeface, height);
-
-    return defaultSans (height, true);
+    return fontOrBoldFallback (oswaldTypeface(), height, juce::Font::getDefaultSansSerifFontName());
 }
 
 juce::Font fonts::bebasNeue (float height)
 {
-    if (auto typeface = bebasNeueTypeface())
-        return fontOf (typeface, height);
-
-    return defaultSans (height, true);
+    return fontOrBoldFallback (bebasNeueTypeface(), height, juce::Font::getDefaultSansSerifFontName());
 }
 
 juce::Font fonts::righteous (float height)
 {
-    if (auto typeface = righteousTypeface())
-        return fontOf (typeface, height);
-
-    return defaultSans (height, true);
+    return fontOrBoldFallback (righteousTypeface(), height, juce::Font::getDefaultSansSerifFontName());
 }
 
 juce::Font fonts::spaceMonoBold (float height)
 {
-    if (auto typeface = spaceMonoBoldTypeface())
-        return fontOf (typeface, height);
-
-    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::bold);
+    return fontOrBoldFallback (spaceMonoBoldTypeface(), height, juce::Font::getDefaultMonospacedFontName());
 }
 
 juce::Font fonts::defaultSans (float height, bool bold)

@@ -13,6 +13,17 @@
 */
 namespace fonts
 {
+    /** The typeface made from font data, or null when the data holds no font that can be
+        read (see isReadableFontData, which is checked before JUCE sees the data) or the
+        font has no family name. Safe to call from any thread. */
+    juce::Typeface::Ptr typefaceFromData (const void* data, size_t size);
+
+    /** A font of the typeface at the height; when the typeface is null, the font named
+        fallbackTypefaceName (such as juce::Font::getDefaultSansSerifFontName()) in bold
+        at the height. */
+    juce::Font fontOrBoldFallback (const juce::Typeface::Ptr& typeface, float height,
+                                   const juce::String& fallbackTypefaceName);
+
     juce::Typeface::Ptr oswaldTypeface();
     juce::Typeface::Ptr bebasNeueTypeface();
     juce::Typeface::Ptr righteousTypeface();

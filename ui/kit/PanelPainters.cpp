@@ -339,9 +339,7 @@ namespace draw
         const juce::Rectangle<float> box (x + inset, y + 4.0f, juce::jmax (w - 2.0f * inset, 0.0f),
                                           juce::jmin (juce::jmax (h - 8.0f, 0.0f), 14.0f));
 
-        // Repair before upper-casing: upper-casing a double-encoded text first can turn its
-        // stand-in characters into ones the repair no longer recognises (â → Â, µ → Μ).
-        engravedText (g, repairDoubleEncodedUtf8 (title).toUpperCase(), box, raised ? p.plateText : p.textDim,
+        engravedText (g, upperCaseRepaired (title), box, raised ? p.plateText : p.textDim,
                       fonts::oswald (9.5f), juce::Justification::centredLeft,
                       raised ? wantsDarkText (p.well) : light, 0.18f);
     }

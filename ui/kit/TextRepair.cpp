@@ -34,3 +34,8 @@ juce::String repairDoubleEncodedUtf8 (const juce::String& text)
 
     return juce::String::fromUTF8 (data, size);
 }
+
+juce::String upperCaseRepaired (const juce::String& text)
+{
+    return repairDoubleEncodedUtf8 (text).toUpperCase();
+}

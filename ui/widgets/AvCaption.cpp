@@ -4,6 +4,7 @@
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PanelPainters.h"
+#include "ui/kit/TextRepair.h"
 #include "ui/kit/Theme.h"
 
 AvCaption::AvCaption (juce::String captionText, juce::Colour captionColour, float height, float spacing)
@@ -55,7 +56,7 @@ void AvCaption::paint (juce::Graphics& g)
     const auto palette = RackPanel::paletteFor (*this);
     const auto font = fonts::oswald (juce::jmax (fontHeight + 2.5f, 9.0f));
 
-    draw::engravedText (g, collapseSpacedLetters (text).toUpperCase(), getLocalBounds().toFloat(),
+    draw::engravedText (g, upperCaseRepaired (collapseSpacedLetters (text)), getLocalBounds().toFloat(),
                         resolveColour (colour, palette), font, juce::Justification::centred,
                         palette.isLight(), juce::jmin (tracking, 0.2f));
 }

@@ -43,7 +43,8 @@ private:
 };
 
 AvFader::AvFader (juce::RangedAudioParameter& p, juce::String l)
-    : parameter (p),
+    : AnimationTimer (tickMs),
+      parameter (p),
       label (std::move (l)),
       textColour (theme::caption),
       capColour (theme::text)
@@ -59,18 +60,18 @@ AvFader::AvFader (juce::RangedAudioParameter& p, juce::String l)
     sliderView->setTitle (label);
     addAndMakeVisible (*sliderView);
 
-    sliderView->onValueChange = [this] { kick(); };
+    sliderView->onValueChange = [this] { startAnimation(); };
     sliderView->onDragStart = [this]
     {
         isDragging = true;
-        kick();
+        startAnimation();
         repaint();
     };
     sliderView->onDragEnd = [this]
     {
         isDragging = false;
         holdTicks = plateHoldTicks;
-        kick();
+        startAnimation();
     };
 
     attachment = std::make_unique<juce::SliderParameterAttachment> (parameter, *sliderView, nullptr);
@@ -102,14 +103,6 @@ void AvFader::setCapColour (juce::Colour colour)
 float AvFader::sliderNormalisedValue() const
 {
     return parameter.getNormalisableRange().convertTo0to1 ((float) sliderView->getValue());
-}
-
-void AvFader::kick()
-{
-    // Starting a running timer again would postpone its next tick; during a drag
-    // the value changes faster than the timer ticks, and the cap would stall.
-    if (! isTimerRunning())
-        startTimer (tickMs);
 }
 
 void AvFader::resized()
@@ -222,7 +215,7 @@ void AvFader::paint (juce::Graphics& g)
     const int band = juce::jmin (height, bottomBand);
     const int nameH = juce::jmin (band, 14);
 
-    draw::engravedText (g, label.toUpperCase(),
+    draw::engravedText (g, upperCaseRepaired (label),
                         juce::Rectangle<int> (0, height - band, width, nameH).toFloat(),
                         tc.withMultipliedAlpha (e), fonts::oswald (11.0f), juce::Justification::centred,
                         light, 0.08f);

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/AnimationTimer.h"
+
 /** A vertical fader bound to a parameter: scale ticks, a slot, a cap with a
     coloured stripe, the name and the value under it, and a value plate above the
     cap while it is being moved.
@@ -31,7 +33,7 @@
     attachment on the message thread.
 */
 class AvFader : public juce::Component,
-                public juce::Timer
+                public AnimationTimer
 {
 public:
     AvFader (juce::RangedAudioParameter& parameter, juce::String label);
@@ -59,7 +61,6 @@ private:
     class CapSlider;
 
     float sliderNormalisedValue() const;
-    void kick();
 
     juce::RangedAudioParameter& parameter;
     juce::String label;

@@ -6,6 +6,7 @@
 #include "ui/kit/Geometry.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PanelPainters.h"
+#include "ui/kit/TextRepair.h"
 #include "ui/kit/Theme.h"
 
 namespace
@@ -16,10 +17,11 @@ namespace
     constexpr float endAngle = startAngle + sweepAngle;
 
     /** Shortens one parameter text to a scale label: numbers keep at most one decimal
-        (none from 10 up or next to an integer), words their first four letters. */
+        (none from 10 up or next to an integer), words their first four letters in
+        capitals. The text is repaired first, before it is cut or upper-cased. */
     juce::String labelFromText (const juce::String& rawText)
     {
-        const auto text = rawText.trim();
+        const auto text = repairDoubleEncodedUtf8 (rawText).trim();
         const bool isKilo = text.containsIgnoreCase ("khz");
         const auto digits = text.retainCharacters ("+-.0123456789");
 
@@ -102,7 +104,8 @@ void AvKnob::KnobSlider::paint (juce::Graphics&) {}
 
 //==============================================================================
 AvKnob::AvKnob (juce::RangedAudioParameter& param, juce::String labelText, juce::String suffix)
-    : parameter (param),
+    : AnimationTimer (tickMs),
+      parameter (param),
       label (std::move (labelText)),
       unitSuffix (std::move (suffix)),
       accentColour (theme::knobDefault),
@@ -150,15 +153,6 @@ AvKnob::~AvKnob()
 {
     stopTimer();
     attachment.reset();
-}
-
-void AvKnob::startAnimation()
-{
-    // Starting a running timer again would postpone its next tick; during a drag or
-    // dense automation the value changes faster than the timer ticks, and the pointer
-    // would stall until the changes stop.
-    if (! isTimerRunning())
-        startTimer (tickMs);
 }
 
 float AvKnob::sliderValueAsNormalised() const
@@ -336,7 +330,7 @@ void AvKnob::paint (juce::Graphics& g)
     const auto radius = size / 2.0f;
     const auto centre = getKnobCentre();
 
-    draw::engravedText (g, label.toUpperCase(), { 0.0f, 0.0f, width, 15.0f }, textColour,
+    draw::engravedText (g, upperCaseRepaired (label), { 0.0f, 0.0f, width, 15.0f }, textColour,
                         fonts::oswald (11.0f), juce::Justification::centred, lightPanel, 0.12f);
 
     if (showScale)

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/AnimationTimer.h"
+
 #include <functional>
 #include <memory>
 
@@ -24,7 +26,7 @@ juce::String formatParameterValue (const juce::RangedAudioParameter& parameter, 
     Message thread only. The parameter must outlive the knob.
 */
 class AvKnob : public juce::Component,
-               public juce::Timer
+               public AnimationTimer
 {
 public:
     /** The knob's mouse layer: a rotary slider that paints nothing and tells its knob
@@ -133,7 +135,6 @@ private:
     int holdTicks = 0;
 
     float sliderValueAsNormalised() const;
-    void startAnimation();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AvKnob)
 };

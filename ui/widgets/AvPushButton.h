@@ -1,12 +1,12 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/widgets/AvKeyBase.h"
 
 #include <functional>
 
 /** A momentary key with the look of the key switch: a click calls onClick. It keeps
     its own lit flag, which only its owner changes. Message thread only. */
-class AvPushButton : public juce::Component
+class AvPushButton : public AvKeyBase
 {
 public:
     explicit AvPushButton (juce::String label, juce::Colour colour = juce::Colour (0xfff4a63a));
@@ -18,18 +18,14 @@ public:
     /** Lights or darkens the key; repaints on a change. */
     void setLit (bool shouldBeLit);
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
 private:
+    void keyClicked() override;
+
     juce::String label;
     juce::Colour colour;
     bool isLit = false;
-    bool isHovered = false;
-    bool isPressed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AvPushButton)
 };

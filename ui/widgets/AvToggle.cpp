@@ -1,7 +1,5 @@
 #include "ui/widgets/AvToggle.h"
 
-#include "ui/kit/ControlPainters.h"
-
 AvToggle::AvToggle (juce::RangedAudioParameter& parameter, juce::String on, juce::String off)
     : onText (std::move (on)),
       offText (std::move (off)),
@@ -25,38 +23,13 @@ void AvToggle::onParameterValue (float value)
     repaint();
 }
 
-void AvToggle::mouseEnter (const juce::MouseEvent&)
+void AvToggle::keyClicked()
 {
-    isHovered = true;
-    repaint();
-}
-
-void AvToggle::mouseExit (const juce::MouseEvent&)
-{
-    isHovered = false;
-    isPressed = false;
-    repaint();
-}
-
-void AvToggle::mouseDown (const juce::MouseEvent&)
-{
-    // Shown pressed even while disabled; only the release decides whether anything is sent.
-    isPressed = true;
-    repaint();
-}
-
-void AvToggle::mouseUp (const juce::MouseEvent& e)
-{
-    const bool inside = isPressed && getLocalBounds().contains (e.getPosition());
-    isPressed = false;
-
-    if (inside && isEnabled())
-        attachment.setValueAsCompleteGesture (isOn ? 0.0f : 1.0f);
-
-    repaint();
+    // The new state arrives back through the attachment.
+    attachment.setValueAsCompleteGesture (isOn ? 0.0f : 1.0f);
 }
 
 void AvToggle::paint (juce::Graphics& g)
 {
-    draw::keySwitchWidget (g, *this, onColour, isOn, isHovered, isPressed, isOn ? onText : offText);
+    paintKey (g, onColour, isOn, isOn ? onText : offText);
 }

@@ -8,6 +8,7 @@ namespace
 }
 
 AvTube::AvTube()
+    : AnimationTimer (tickMs)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -21,8 +22,7 @@ void AvTube::setLevel (float newLevel)
 {
     level = std::isfinite (newLevel) ? juce::jlimit (0.0f, 1.0f, newLevel) : 0.0f;
 
-    if (! isTimerRunning())
-        startTimer (tickMs);
+    startAnimation();
 }
 
 void AvTube::timerCallback()

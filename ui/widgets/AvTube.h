@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/AnimationTimer.h"
+
 /** A decorative glowing vacuum tube whose glow follows an input level with a
     slight random flicker.
 
@@ -21,7 +23,7 @@
     Thread safety: message thread only.
 */
 class AvTube : public juce::Component,
-               public juce::Timer
+               public AnimationTimer
 {
 public:
     AvTube();

@@ -12,6 +12,7 @@ namespace
 }
 
 LedRow::LedRow()
+    : AnimationTimer (tickIntervalMs)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -36,8 +37,7 @@ void LedRow::setLevel (float level)
         peakHoldTicks = peakHoldLength;
     }
 
-    if (! isTimerRunning())
-        startTimer (tickIntervalMs);
+    startAnimation();
 }
 
 void LedRow::setVertical (bool shouldBeVertical)

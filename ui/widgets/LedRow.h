@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/AnimationTimer.h"
+
 /**
     A segmented bar meter: a row of LEDs on a dark rounded track, showing a level with
     an instant rise, a steady fall and a held peak.
@@ -13,7 +15,7 @@
     Message thread only.
 */
 class LedRow : public juce::Component,
-               private juce::Timer
+               private AnimationTimer
 {
 public:
     LedRow();

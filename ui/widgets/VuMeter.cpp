@@ -37,6 +37,7 @@ const std::array<VuMeter::ScaleMark, 11> VuMeter::scaleMarks {{
 }};
 
 VuMeter::VuMeter()
+    : AnimationTimer (tickMs)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -91,10 +92,8 @@ void VuMeter::setScalePosition (float position)
 
     target = position;
 
-    // Only start a stopped timer: restarting a running one on every call would
-    // postpone its ticks for as long as levels arrive faster than it ticks.
-    if (needle != target && ! isTimerRunning())
-        startTimer (tickMs);
+    if (needle != target)
+        startAnimation();
 }
 
 void VuMeter::setCaption (const juce::String& newCaption)
@@ -335,7 +334,7 @@ void VuMeter::paintFace (juce::Graphics& g, const Geometry& geo)
     {
         const auto palette = RackPanel::paletteFor (*this);
         const auto colour = palette.raisedSections ? palette.plateText : palette.text;
-        draw::engravedText (g, caption.toUpperCase(),
+        draw::engravedText (g, upperCaseRepaired (caption),
                             { 0.0f, (float) getHeight() - geo.band, (float) getWidth(), geo.band },
                             colour, fonts::oswald (10.0f), juce::Justification::centred,
                             palette.isLight(), 0.14f);

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/kit/AnimationTimer.h"
+
 /** A needle VU meter: a backlit meter window in a dark bezel, with an engraved
     caption under it when one is set.
 
@@ -33,7 +35,7 @@
     reach setLevelDb() through the message thread (for example an editor timer).
 */
 class VuMeter : public juce::Component,
-                public juce::Timer
+                public AnimationTimer
 {
 public:
     /** One mark of the printed scale. */

@@ -3,6 +3,8 @@
 #include "support/ImageTestSupport.h"
 #include "ui/kit/Fonts.h"
 
+#include <BinaryData.h>
+
 using velmora::test::sameImage;
 
 namespace
@@ -168,4 +170,142 @@ TEST (Fonts, FallbackFontsUseTheDefaultsAtTheHeight)
     const auto font = fonts::oswald (11.0f);
     fonts::drawText (g, caption, { 0, 0, 10, 10 }, font, juce::Justification::centred);
     EXPECT_EQ (g.getCurrentFont(), font);
+}
+
+namespace
+{
+    juce::MemoryBlock oswaldData() { return { BinaryData::Oswald_ttf, (size_t) BinaryData::Oswald_ttfSize }; }
+
+    void write32 (juce::MemoryBlock& data, size_t at, juce::uint32 value)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            data[at + i] = (char) (juce::uint8) (value >> (24 - 8 * i));
+    }
+
+    juce::uint32 read32 (const juce::MemoryBlock& data, size_t at)
+    {
+        juce::uint32 value = 0;
+
+        for (size_t i = 0; i < 4; ++i)
+            value = (value << 8) | (juce::uint8) data[at + i];
+
+        return value;
+    }
+
+    int numTables (const juce::MemoryBlock& font) { return ((juce::uint8) font[4] << 8) | (juce::uint8) font[5]; }
+
+    /** Where the font's last table ends. */
+    size_t endOfTables (const juce::MemoryBlock& font)
+    {
+        size_t end = 0;
+
+        for (int i = 0; i < numTables (font); ++i)
+            end = juce::jmax (end, (size_t) read32 (font, 12 + 16 * (size_t) i + 8) + read32 (font, 12 + 16 * (size_t) i + 12));
+
+        return end;
+    }
+
+    /** The font as the only font of a collection: the collection header, then the font
+        with its table offsets moved to count from the start of the collection. */
+    juce::MemoryBlock asCollection (const juce::MemoryBlock& font, juce::uint32 fontOffset = 16)
+    {
+        juce::MemoryBlock result;
+        result.append ("ttcf\0\1\0\0\0\0\0\1\0\0\0\0", 16);
+        write32 (result, 12, fontOffset);
+
+        auto moved = font;
+        for (int i = 0; i < numTables (font); ++i)
+            write32 (moved, 12 + 16 * (size_t) i + 8, read32 (font, 12 + 16 * (size_t) i + 8) + 16);
+
+        result.append (moved.getData(), moved.getSize());
+        return result;
+    }
+
+    juce::MemoryBlock randomBytes (size_t size, juce::int64 seed)
+    {
+        juce::MemoryBlock data (size);
+        juce::Random random (seed);
+
+        for (size_t i = 0; i < size; ++i)
+            data[i] = (char) random.nextInt (256);
+
+        return data;
+    }
+}
+
+TEST (Fonts, DataThatIsNoReadableFontGivesNoTypefaceAndTheBoldDefaultFont)
+{
+    // Handed to JUCE, most of these crash it (a null FreeType face is read).
+    const auto oswald = oswaldData();
+    ASSERT_EQ (endOfTables (oswald), oswald.getSize());
+
+    auto withGarbageAfterTag = randomBytes (64, 2);
+    write32 (withGarbageAfterTag, 0, 0x00010000);
+
+    auto tableBeyondEnd = oswald;
+    write32 (tableBeyondEnd, 12 + 8, (juce::uint32) oswald.getSize() - 10);   // first table: 10 bytes left, more claimed
+
+    auto tooManyTables = oswald;
+    tooManyTables[4] = (char) 0xff;
+    tooManyTables[5] = (char) 0xff;
+
+    // A sound directory whose one table is no "head" table: only FreeType can tell.
+    juce::MemoryBlock hollowFont;
+    hollowFont.append ("\0\1\0\0\0\1\0\0\0\0\0\0" "head\0\0\0\0\0\0\0\x1c\0\0\0\x36", 28);
+    hollowFont.append (randomBytes (54, 3).getData(), 54);
+
+    juce::MemoryBlock emptyCollection;
+    emptyCollection.append ("ttcf\0\1\0\0\0\0\0\0", 12);
+
+    struct Case { const char* what; juce::MemoryBlock data; };
+
+    const Case cases[] =
+    {
+        { "empty",                                   {} },
+        { "64 garbage bytes",                        randomBytes (64, 1) },
+        { "garbage after a TrueType tag",            withGarbageAfterTag },
+        { "only the offset table of a real font",    { oswald.getData(), 12 } },
+        { "a real font cut in half",                 { oswald.getData(), oswald.getSize() / 2 } },
+        { "a real font one byte short",              { oswald.getData(), oswald.getSize() - 1 } },
+        { "a table claimed beyond the end",          tableBeyondEnd },
+        { "more tables than the data holds",         tooManyTables },
+        { "tables that are no font",                 hollowFont },
+        { "a collection of no fonts",                emptyCollection },
+        { "a collection whose font lies beyond it",  asCollection (oswald, 0xfffffff0) },
+        { "a collection of a cut font",              asCollection ({ oswald.getData(), oswald.getSize() - 1 }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto typeface = fonts::typefaceFromData (c.data.getData(), c.data.getSize());
+        EXPECT_EQ (typeface, nullptr);
+
+        const auto font = fonts::fontOrBoldFallback (typeface, 12.5f, juce::Font::getDefaultSansSerifFontName());
+        EXPECT_EQ (font, fonts::defaultSans (12.5f, true));
+        EXPECT_TRUE (font.isBold());
+
+        const auto mono = fonts::fontOrBoldFallback (typeface, 9.0f, juce::Font::getDefaultMonospacedFontName());
+        EXPECT_EQ (mono.getTypefaceName(), juce::Font::getDefaultMonospacedFontName());
+        EXPECT_TRUE (mono.isBold());
+        EXPECT_FLOAT_EQ (mono.getHeight(), 9.0f);
+    }
+
+    EXPECT_EQ (fonts::typefaceFromData (nullptr, 100), nullptr);
+}
+
+TEST (Fonts, ReadableFontDataGivesItsTypeface)
+{
+    const auto oswald = oswaldData();
+
+    for (const auto& data : { oswald, asCollection (oswald) })
+    {
+        const auto typeface = fonts::typefaceFromData (data.getData(), data.getSize());
+        ASSERT_NE (typeface, nullptr);
+        EXPECT_EQ (typeface->getName(), "Oswald");
+
+        const auto font = fonts::fontOrBoldFallback (typeface, 13.5f, juce::Font::getDefaultSansSerifFontName());
+        EXPECT_EQ (font.getTypefacePtr(), typeface);
+        EXPECT_FLOAT_EQ (font.getHeight(), 13.5f);
+    }
 }

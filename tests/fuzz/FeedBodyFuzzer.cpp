@@ -1,0 +1,54 @@
+// Fuzzes what the update check does with a downloaded body: the body reader of the
+// fetch thread, the release of every product in an accepted feed, the selection of
+// the release to offer, and the one-line texts the badge and the details panel show.
+#include "update/DisplayText.h"
+#include "update/SafeJson.h"
+#include "update/UpdateFeed.h"
+#include "update/Versions.h"
+
+#include "fuzz/FuzzChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    using namespace ksupdate;
+
+    const auto feed = parseFeedBody (data, size);
+
+    if (feed.isVoid())
+        return 0;
+
+    fuzzcheck::require (isValidFeed (feed));
+
+    for (const auto& productKey : fuzzcheck::firstKeys (feed["products"]))
+    {
+        const auto release = parseRelease (feed, productKey, getPlatformKey());
+
+        if (! release.isValid())
+        {
+            fuzzcheck::require (release.productKey.isEmpty());
+            continue;
+        }
+
+        fuzzcheck::require (isShowableVersion (release.version));
+        fuzzcheck::require (isAllowedUrl (release.url));
+        fuzzcheck::require (release.page.isEmpty() || isAllowedUrl (release.page));
+
+        fuzzcheck::requireDisplayLine (release.name);
+        fuzzcheck::requireDisplayLine (release.date);
+
+        for (const auto& note : release.notes)
+        {
+            fuzzcheck::require (note.isNotEmpty());
+            fuzzcheck::requireDisplayLine (note);
+        }
+
+        const auto offered = selectOffer (release, "1.2.0",
+                                          [] (const juce::String& version) { return compareVersions ("1.3.0", version) >= 0; });
+
+        if (offered.isValid())
+            fuzzcheck::require (compareVersions (offered.version, "1.2.0") > 0
+                                && (offered.critical || compareVersions (offered.version, "1.3.0") > 0));
+    }
+
+    return 0;
+}

@@ -1,0 +1,9 @@
+#include "processor/PlainChainIdentity.h"
+#include "processor/PortableRemasterEngine.h"
+
+// The portable stereo loop must compute the same bits as the plain chain, exactly as
+// the SSE2 loop does, so that no build of the engine sounds different.
+TEST (PortableRemasterEngine, BitIdenticalToThePlainChain)
+{
+    velmora::test::expectBitIdenticalToThePlainChain<PortableRemasterEngine>();
+}
