@@ -9,24 +9,16 @@
 #include "processor/StateChunkReader.h"
 #include "processor/VelmoraProcessor.h"
 
+#include "fuzz/FuzzChecks.h"
+
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <vector>
 
 namespace
 {
-    void check (bool condition, const char* what)
-    {
-        if (! condition)
-        {
-            std::fprintf (stderr, "state chunk check failed: %s\n", what);
-            std::abort();
-        }
-    }
+    using fuzzcheck::require;
 
     juce::MemoryBlock saved (VelmoraProcessor& processor)
     {
@@ -45,11 +37,12 @@ namespace
         return v;
     }
 
+    /** The save reads back and names each parameter exactly once, with a number in 0..1. */
     void checkSave (const juce::MemoryBlock& chunk)
     {
         const auto contents = statechunk::read (chunk.getData(), chunk.getSize());
-        check (contents.has_value(), "the save reads back");
-        check (contents->params.size() == std::size (params::all), "the save holds four PARAMs");
+        require (contents.has_value());
+        require (contents->params.size() == std::size (params::all));
 
         for (const auto& param : params::all)
         {
@@ -61,17 +54,15 @@ namespace
                     continue;
 
                 ++seen;
-                check (stored.value.has_value(), "each PARAM has a value");
+                require (stored.value.has_value());
                 const auto number = statechunk::readNumber (*stored.value);
-                check (number && std::isfinite (*number) && *number >= 0.0 && *number <= 1.0, "each value is a number in 0..1");
+                require (number && std::isfinite (*number) && *number >= 0.0 && *number <= 1.0);
             }
 
-            check (seen == 1, "each parameter is saved once");
+            require (seen == 1);
         }
     }
 }
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -88,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto after = saved (processor);
 
     if (! accepted)
-        check (after == before, "a refused chunk changes nothing");
+        require (after == before);      // a refused chunk changes nothing
 
     checkSave (after);
 
     VelmoraProcessor reloaded;
     reloaded.setStateInformation (after.getData(), (int) after.getSize());
-    check (values (reloaded) == values (processor), "the save brings the values back");
+    require (values (reloaded) == values (processor));      // the save brings the values back
 
     return 0;
 }
