@@ -31,6 +31,9 @@ juce_add_plugin (Velmora
     NEEDS_CURL TRUE
     NEEDS_WEB_BROWSER FALSE)
 
+include (PatchedVst3Wrapper)
+velmora_use_patched_vst3_wrapper()
+
 file (GLOB_RECURSE VELMORA_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_SOURCE_DIR}/processor/*.cpp"
       "${CMAKE_SOURCE_DIR}/ui/*.cpp"

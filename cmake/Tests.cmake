@@ -41,7 +41,8 @@ file (GLOB_RECURSE VELMORA_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_D
 # The end-to-end tests load the bundle into a hosting JUCE of their own; a
 # sanitizer build runs the unit suite only.
 if (VELMORA_HOST_TEST_SOURCES AND NOT VELMORA_SANITIZERS)
-    add_executable (velmora_host_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" "${CMAKE_SOURCE_DIR}/tests/support/ChildMode.cpp" ${VELMORA_HOST_TEST_SOURCES})
+    add_executable (velmora_host_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" "${CMAKE_SOURCE_DIR}/tests/support/ChildMode.cpp" ${VELMORA_HOST_TEST_SOURCES}
+                    "${CMAKE_SOURCE_DIR}/tests/processor/AllocationCounter.cpp")
     target_include_directories (velmora_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries (velmora_host_tests PRIVATE velmora_hosting_code GTest::gtest Threads::Threads PkgConfig::X11)
     target_compile_definitions (velmora_host_tests PRIVATE

@@ -1,9 +1,14 @@
 #include "processor/VelmoraProcessor.h"
 
 #include "processor/PluginIdentity.h"
+#include "processor/StateChunkReader.h"
 #include "ui/VelmoraEditor.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -15,6 +20,100 @@ namespace
     {
         const float value = raw.load();
         return value == value ? juce::jlimit (0.0f, 1.0f, value) : previous;
+    }
+
+    /** What the parameter tree is to hold as a stored "value" text: a number limited to 0..1,
+        or nothing when the text is not a number. In-range plain decimals stay the text as
+        written (the tree reads them the same way), so a chunk saves back byte for byte.
+    */
+    std::optional<juce::var> storedValue (const juce::String& text)
+    {
+        const auto number = statechunk::readNumber (text);
+
+        if (! number)
+            return {};
+
+        const auto limited = juce::jlimit (0.0, 1.0, *number);
+
+        if (limited == *number && text.length() <= 32 && ! text.containsAnyOf ("eE"))
+            return juce::var (text);
+
+        return juce::var (limited);
+    }
+
+    /** The tree a chunk stands for: its root tag and root attributes, and exactly one PARAM per
+        parameter. As in the parameter tree itself, the last PARAM with a parameter's ID decides
+        its value, and a parameter without one takes its default; a value that is not a number
+        counts as none. Unknown IDs, other children and other PARAM attributes are dropped.
+        PARAMs keep the chunk's order; the missing ones follow, ordered by ID as the parameter
+        tree adds them.
+    */
+    juce::ValueTree treeFor (const statechunk::Contents& chunk, VelmoraProcessor& processor)
+    {
+        const juce::Identifier paramType ("PARAM"), idName ("id"), valueName ("value");
+
+        struct Entry
+        {
+            const params::Definition* parameter;
+            size_t position;
+            std::optional<juce::var> value;
+            bool valueBeforeId;
+        };
+
+        std::vector<Entry> entries;
+
+        for (const auto& parameter : params::all)
+        {
+            Entry entry { &parameter, chunk.params.size(), {}, false };
+
+            for (size_t i = 0; i < chunk.params.size(); ++i)
+            {
+                const auto& param = chunk.params[i];
+
+                if (param.id != parameter.id)
+                    continue;
+
+                entry.position = std::min (entry.position, i);
+                entry.value = param.value ? storedValue (*param.value) : std::nullopt;
+                entry.valueBeforeId = param.valueBeforeId;
+            }
+
+            if (! entry.value)
+            {
+                auto& p = processor.requireParameter (parameter.id);
+                entry.value = (double) p.convertFrom0to1 (p.getDefaultValue());
+                entry.valueBeforeId = false;
+            }
+
+            entries.push_back (entry);
+        }
+
+        std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b)
+        {
+            if (a.position != b.position)
+                return a.position < b.position;
+
+            return std::strcmp (a.parameter->id, b.parameter->id) < 0;
+        });
+
+        juce::ValueTree tree { juce::Identifier (chunk.rootTag) };
+
+        for (const auto& [name, value] : chunk.rootAttributes)
+            tree.setProperty (juce::Identifier (name), value, nullptr);
+
+        for (const auto& entry : entries)
+        {
+            juce::ValueTree param (paramType);
+
+            if (entry.valueBeforeId)
+                param.setProperty (valueName, *entry.value, nullptr);
+
+            param.setProperty (idName, juce::String (entry.parameter->id), nullptr);
+            param.setProperty (valueName, *entry.value, nullptr);
+            tree.appendChild (param, nullptr);
+        }
+
+        return tree;
     }
 }
 
@@ -131,10 +230,13 @@ void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (sizeInBytes <= 0)
+        return;
 
-    if (xml != nullptr && xml->hasTagName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    const auto chunk = statechunk::read (data, (size_t) sizeInBytes);
+
+    if (chunk && chunk->rootTag.equalsIgnoreCase (parameters.state.getType().toString()))
+        parameters.replaceState (treeFor (*chunk, *this));
 }
 
 //==============================================================================

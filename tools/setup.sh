@@ -9,6 +9,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     ccache python3 xdg-utils
     clang libclang-rt-14-dev
+    patch
 )
 
 missing=()

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "processor/StateChunkReader.h"
 #include "processor/VelmoraProcessor.h"
 
 #include <cstring>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -46,6 +50,31 @@ namespace
         for (const auto& param : params::all)
             v.push_back (p.requireRawValue (param.id).load());
         return v;
+    }
+
+    juce::String repeated (const juce::String& s, int times)
+    {
+        return juce::String::repeatedString (s, times);
+    }
+
+    /** The next save names each parameter exactly once, with a finite number. */
+    void expectSaneSave (VelmoraProcessor& p, const juce::String& what)
+    {
+        const auto xml = juce::parseXML (xmlTextOf (chunkOf (p)));
+        ASSERT_NE (xml, nullptr) << what;
+
+        std::map<juce::String, int> seen;
+        for (auto* child : xml->getChildIterator())
+        {
+            EXPECT_EQ (child->getTagName(), juce::String ("PARAM")) << what;
+            ++seen[child->getStringAttribute ("id")];
+            const auto number = statechunk::readNumber (child->getStringAttribute ("value"));
+            EXPECT_TRUE (number && std::isfinite (*number)) << what << ": " << child->toString (juce::XmlElement::TextFormat().singleLine());
+        }
+
+        EXPECT_EQ (seen.size(), 4u) << what;
+        for (const auto& param : params::all)
+            EXPECT_EQ (seen[param.id], 1) << what << ": " << param.id;
     }
 }
 
@@ -162,7 +191,7 @@ TEST (StateChunk, LengthBeyondTheDataReadsWhatIsThere)
 }
 
 // A load between blocks changes the values, not the engine's filters or ring; a
-// stored value that is not a number never reaches the audio.
+// stored value that is not a number never reaches the parameters or the audio.
 TEST (StateChunk, LoadDuringPlaybackKeepsTheEngineRunning)
 {
     VelmoraProcessor p;
@@ -186,7 +215,9 @@ TEST (StateChunk, LoadDuringPlaybackKeepsTheEngineRunning)
                                     "<PARAM id=\"air\" value=\"nan\"/><PARAM id=\"tone\" value=\"inf\"/>"
                                     "<PARAM id=\"wide\" value=\"0.9\"/></Velmora>");
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    ASSERT_TRUE (std::isnan (p.requireRawValue (params::air.id).load()));
+    const float expected[] = { 1.0f, 0.3f, 1.0f, 0.9f };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR (values (p)[(size_t) i], expected[i], 1.0e-6f) << params::all[i].id;
 
     EXPECT_EQ (std::memcmp (p.getEngine().filterState, engineBefore.filterState, sizeof engineBefore.filterState), 0);
     EXPECT_EQ (p.getEngine().delayLine, engineBefore.delayLine);
@@ -201,6 +232,199 @@ TEST (StateChunk, LoadDuringPlaybackKeepsTheEngineRunning)
     }
 
     EXPECT_FLOAT_EQ (p.getEngine().wide, 0.9f);
-    EXPECT_TRUE (std::isfinite (p.getEngine().air));
-    EXPECT_TRUE (std::isfinite (p.getEngine().tone));
+    EXPECT_FLOAT_EQ (p.getEngine().air, 0.3f);
+    EXPECT_FLOAT_EQ (p.getEngine().tone, 1.0f);
+}
+
+// Benign chunks, hand-edited ones included, load exactly as JUCE's own XML reading loaded
+// them: the same values, and (where the chunk names every parameter with a number and
+// nothing else) the same next save, byte for byte.
+TEST (StateChunk, LoadsWhatJuceLoads)
+{
+    const juce::String declaration ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ");
+    const juce::String four ("<PARAM id=\"in\" value=\"0.0\"/><PARAM id=\"air\" value=\"0.75\"/>"
+                             "<PARAM id=\"tone\" value=\"0.2000000029802322\"/><PARAM id=\"wide\" value=\"0.9\"/>");
+
+    struct Case { const char* what; juce::String text; bool sameSave; };
+    const Case cases[] = {
+        { "as written", declaration + "<Velmora>" + four + "</Velmora>", true },
+        { "no declaration", "<Velmora>" + four + "</Velmora>", true },
+        { "upper-case root", declaration + "<VELMORA>" + four + "</VELMORA>", true },
+        { "root attributes with escapes",
+          declaration + "<Velmora note=\"a &quot;b&quot;&#10;c &lt;&amp;&gt; &#233;&#x1F600;\" other='it&apos;s'>" + four + "</Velmora>", true },
+        { "blanks, line breaks and comments",
+          "\n  <?xml version=\"1.0\"?>\n<!-- saved by hand -->\r\n<Velmora >\n\t<PARAM id = \"in\" value=\"1\" />\n"
+          "  <!-- air --><PARAM id='air' value=' 0.5 '/>\n  <PARAM id=\"tone\" value=\"0.25\"></PARAM>\n"
+          "  <PARAM id=\"wide\" value=\"1\"/>\n</Velmora>\n<!-- end -->", true },
+        { "value before id", declaration + "<Velmora><PARAM value=\"0.6\" id=\"air\"/><PARAM id=\"in\" value=\"1\"/>"
+                                           "<PARAM id=\"tone\" value=\"0.4\"/><PARAM value=\"0.1\" id=\"wide\"/></Velmora>", true },
+        { "in another order", declaration + "<Velmora><PARAM id=\"wide\" value=\"0.2\"/><PARAM id=\"tone\" value=\"0.7\"/>"
+                                            "<PARAM id=\"air\" value=\"0.1\"/><PARAM id=\"in\" value=\"0\"/></Velmora>", true },
+        { "text after the root", declaration + "<Velmora>" + four + "</Velmora> trailing text", true },
+        { "text inside the root", declaration + "<Velmora>some &amp; text" + four + "</Velmora>", true },
+        { "out of range", declaration + "<Velmora><PARAM id=\"in\" value=\"5\"/><PARAM id=\"air\" value=\"1.7\"/>"
+                                        "<PARAM id=\"tone\" value=\"-0.2\"/><PARAM id=\"wide\" value=\"-3e2\"/></Velmora>", false },
+        { "missing PARAMs (older chunk)", declaration + "<Velmora><PARAM id=\"tone\" value=\"0.8\"/></Velmora>", false },
+        { "empty root", declaration + "<Velmora/>", false },
+        { "a PARAM twice, the last one wins", declaration + "<Velmora>" + four + "<PARAM id=\"air\" value=\"0.15\"/></Velmora>", false },
+        { "a PARAM without value, then defaults", declaration + "<Velmora><PARAM id=\"air\"/><PARAM id=\"wide\" value=\"0.9\"/></Velmora>", false },
+        { "other children", declaration + "<Velmora><Extra a=\"1\"><Deeper/></Extra>" + four + "<PARAM id=\"gain\" value=\"1\"/></Velmora>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto chunk = chunkAround (c.text);
+
+        VelmoraProcessor loaded, reference;
+        for (auto* p : { &loaded, &reference })
+            p->requireParameter (params::air.id).setValueNotifyingHost (0.45f);
+
+        loaded.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        ASSERT_NE (xml, nullptr) << c.what;
+        ASSERT_TRUE (xml->hasTagName (reference.parameters.state.getType())) << c.what;
+        reference.parameters.replaceState (juce::ValueTree::fromXml (*xml));
+
+        EXPECT_EQ (values (loaded), values (reference)) << c.what;
+
+        if (c.sameSave)
+        {
+            EXPECT_EQ (xmlTextOf (chunkOf (loaded)), xmlTextOf (chunkOf (reference))) << c.what;
+        }
+    }
+}
+
+TEST (StateChunk, SavedChunksRoundTripByteForByte)
+{
+    VelmoraProcessor fresh, changed;
+    const float set[] = { 0.0f, 0.8123f, 0.1f, 0.65f };
+    for (int i = 0; i < 4; ++i)
+        changed.requireParameter (params::all[i].id).setValueNotifyingHost (set[i]);
+
+    for (auto* source : { &fresh, &changed })
+    {
+        const auto saved = chunkOf (*source);
+        VelmoraProcessor second;
+        second.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (chunkOf (second), saved);
+        EXPECT_EQ (values (second), values (*source));
+    }
+}
+
+// What a damaged or crafted project may hold: each load returns at once, and either applies
+// the values or changes nothing; the next save is always sane. The chunk texts that used to
+// hang or crash JUCE's XML reader come first.
+TEST (StateChunk, HostileChunksLoadSafelyOrNotAtAll)
+{
+    const juce::String declaration ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ");
+    const juce::String four ("<PARAM id=\"in\" value=\"0.0\"/><PARAM id=\"air\" value=\"0.75\"/>"
+                             "<PARAM id=\"tone\" value=\"0.2\"/><PARAM id=\"wide\" value=\"0.9\"/>");
+    const std::vector<float> applied { 0.0f, 0.75f, 0.2f, 0.9f };
+
+    auto withTrailer = chunkAround (declaration + "<Velmora>" + four + "</Velmora>");
+    const juce::uint64 forgedSize = 0x7fffffff00000000ull;
+    withTrailer.append ("\0\0\0\0\0\0\0\0", 8);
+    withTrailer.append (&forgedSize, 8);
+    withTrailer.append ("JUCEPrivateData", 15);
+
+    auto withTextLength = [] (std::string_view text)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        return out.getMemoryBlock();
+    };
+
+    const std::string invalidUtf8Instruction ("<a><?\xfc\x80\x80?>e");
+    const std::string longInvalidUtf8 = "<Velmora><?" + std::string (300000, '\xfc');
+
+    struct Case { juce::String what; juce::MemoryBlock chunk; std::optional<std::vector<float>> expected; };
+    const Case cases[] = {
+        { "instruction then text", chunkAround ("<a><?x?>e"), {} },
+        { "instruction then text in the root", chunkAround (declaration + "<Velmora>" + four + "<?x?>e</Velmora>"), {} },
+        { "invalid UTF-8 in an instruction", withTextLength (invalidUtf8Instruction), {} },
+        { "300 KB of invalid UTF-8", withTextLength (longInvalidUtf8), {} },
+        { "40000 levels", chunkAround ("<Velmora>" + repeated ("<a>", 40000) + repeated ("</a>", 40000) + four + "</Velmora>"), {} },
+        { "33 levels", chunkAround ("<Velmora>" + repeated ("<a>", 32) + repeated ("</a>", 32) + four + "</Velmora>"), {} },
+        { "32 levels", chunkAround ("<Velmora>" + repeated ("<a>", 31) + repeated ("</a>", 31) + four + "</Velmora>"), applied },
+        { "a forged private-data trailer", withTrailer, applied },
+        { "id given twice", chunkAround (declaration + "<Velmora><PARAM id=\"air\" id=\"wide\" value=\"0.9\"/></Velmora>"), {} },
+        { "root attribute given twice", chunkAround ("<Velmora a=\"1\" a=\"2\">" + four + "</Velmora>"), {} },
+        { "33 attributes", chunkAround ("<Velmora" + [] { juce::String a; for (int i = 0; i < 33; ++i) a << " a" << i << "=\"\""; return a; }()
+                                        + ">" + four + "</Velmora>"), {} },
+        { "32 attributes", chunkAround ("<Velmora" + [] { juce::String a; for (int i = 0; i < 32; ++i) a << " a" << i << "=\"\""; return a; }()
+                                        + ">" + four + "</Velmora>"), applied },
+        { "a DOCTYPE with entities", chunkAround ("<!DOCTYPE v [<!ENTITY a \"aaaa\">]><Velmora>" + four + "</Velmora>"), {} },
+        { "an unknown entity", chunkAround ("<Velmora x=\"&a;\">" + four + "</Velmora>"), {} },
+        { "a CDATA section", chunkAround ("<Velmora><![CDATA[x]]>" + four + "</Velmora>"), {} },
+        { "character 0", chunkAround ("<Velmora x=\"&#0;\">" + four + "</Velmora>"), {} },
+        { "a surrogate reference", chunkAround ("<Velmora x=\"&#xD800;\">" + four + "</Velmora>"), {} },
+        { "a reference beyond Unicode", chunkAround ("<Velmora x=\"&#1114112;\">" + four + "</Velmora>"), {} },
+        { "a raw < in a value", chunkAround ("<Velmora x=\"<\">" + four + "</Velmora>"), {} },
+        { "an end tag that does not match", chunkAround ("<Velmora>" + four + "</velmora>"), {} },
+        { "an unclosed comment", chunkAround ("<Velmora>" + four + "<!-- </Velmora>"), {} },
+        { "no end tag", chunkAround ("<Velmora>" + four), {} },
+        { "a byte-order mark", withTextLength ("\xef\xbb\xbf<Velmora><PARAM id=\"air\" value=\"0.75\"/></Velmora>"), {} },
+        { "an overlong encoding", withTextLength ("<Velmora x=\"\xc0\xaf\"><PARAM id=\"air\" value=\"0.75\"/></Velmora>"), {} },
+        { "an encoded surrogate", withTextLength ("<Velmora x=\"\xed\xa0\x80\"><PARAM id=\"air\" value=\"0.75\"/></Velmora>"), {} },
+        { "a sequence cut short", withTextLength ("<Velmora><PARAM id=\"air\" value=\"0.75\"/></Velmora>\xe2\x82"), {} },
+        { "a megabyte of comment", chunkAround ("<Velmora><!--" + repeated ("-x", 500000) + "-->" + four + "</Velmora>"), applied },
+        { "a megabyte of PARAMs", chunkAround ("<Velmora>" + repeated ("<PARAM id=\"air\" value=\"0.5\"/>", 35000) + four + "</Velmora>"), applied },
+    };
+
+    for (const auto& c : cases)
+    {
+        VelmoraProcessor p;
+        p.requireParameter (params::air.id).setValueNotifyingHost (0.4f);
+        const auto before = values (p);
+        const auto beforeChunk = chunkOf (p);
+
+        p.setStateInformation (c.chunk.getData(), (int) c.chunk.getSize());
+
+        if (c.expected)
+        {
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_NEAR (values (p)[i], (*c.expected)[i], 1.0e-6f) << c.what << ": " << params::all[i].id;
+        }
+        else
+        {
+            EXPECT_EQ (values (p), before) << c.what;
+            EXPECT_EQ (chunkOf (p), beforeChunk) << c.what;
+        }
+
+        expectSaneSave (p, c.what);
+    }
+}
+
+// A stored value that is not a number counts as no value: the parameter takes its default,
+// as it does for a missing PARAM. Numbers beyond 0..1, infinities included, are limited.
+TEST (StateChunk, ValuesThatAreNoNumberGiveTheDefault)
+{
+    struct Case { const char* text; float air; };
+    const Case cases[] = {
+        { "nan", 0.3f }, { "NaN", 0.3f }, { "-nan", 0.3f }, { " nan ", 0.3f }, { "nan(0x1)", 0.3f },
+        { "&#110;&#97;&#110;", 0.3f }, { "&#x4E;aN", 0.3f }, { "", 0.3f }, { "abc", 0.3f }, { "0.5abc", 0.3f },
+        { "0x1p-1", 0.3f }, { "1e", 0.3f }, { ".", 0.3f }, { "--1", 0.3f },
+        { "inf", 1.0f }, { "-Infinity", 0.0f }, { "1e999", 1.0f }, { "-1e999", 0.0f }, { "1e-999", 0.0f },
+        { "1.7", 1.0f }, { "-0.2", 0.0f }, { "+.5", 0.5f }, { "5e-1", 0.5f }, { " 0.25\n", 0.25f },
+        { "&#48;.75", 0.75f }, { "0.0000000000000000000000000000000000000000000000000001", 0.0f },
+        { "1000000000000000000000000000000000000000000000000000000000000000000000", 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        VelmoraProcessor p;
+        p.requireParameter (params::air.id).setValueNotifyingHost (0.8f);
+
+        const auto chunk = chunkAround ("<Velmora><PARAM id=\"in\" value=\"0\"/><PARAM id=\"air\" value=\""
+                                        + juce::String (c.text) + "\"/><PARAM id=\"wide\" value=\"0.6\"/></Velmora>");
+        p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        EXPECT_NEAR (p.requireRawValue (params::air.id).load(), c.air, 1.0e-6f) << "'" << c.text << "'";
+        EXPECT_EQ (p.requireRawValue (params::in.id).load(), 0.0f) << c.text;
+        EXPECT_NEAR (p.requireRawValue (params::wide.id).load(), 0.6f, 1.0e-6f) << c.text;
+        expectSaneSave (p, c.text);
+    }
 }
