@@ -5,6 +5,7 @@
 #include "ui/VelmoraEditor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -43,8 +44,9 @@ namespace
 
     /** The tree a chunk stands for: its root tag and root attributes, and exactly one PARAM per
         parameter. As in the parameter tree itself, the last PARAM with a parameter's ID decides
-        its value, and a parameter without one takes its default; a value that is not a number
-        counts as none. Unknown IDs, other children and other PARAM attributes are dropped.
+        its value, and a parameter without one (or without a value) takes its default; a value
+        that is not a number carries no setting, so that parameter keeps its current value.
+        Unknown IDs, other children and other PARAM attributes are dropped.
         PARAMs keep the chunk's order; the missing ones follow, ordered by ID as the parameter
         tree adds them.
     */
@@ -58,13 +60,14 @@ namespace
             size_t position;
             std::optional<juce::var> value;
             bool valueBeforeId;
+            bool notANumber;
         };
 
         std::vector<Entry> entries;
 
         for (const auto& parameter : params::all)
         {
-            Entry entry { &parameter, chunk.params.size(), {}, false };
+            Entry entry { &parameter, chunk.params.size(), {}, false, false };
 
             for (size_t i = 0; i < chunk.params.size(); ++i)
             {
@@ -75,13 +78,16 @@ namespace
 
                 entry.position = std::min (entry.position, i);
                 entry.value = param.value ? storedValue (*param.value) : std::nullopt;
+                entry.notANumber = param.value && ! entry.value;
                 entry.valueBeforeId = param.valueBeforeId;
             }
 
             if (! entry.value)
             {
                 auto& p = processor.requireParameter (parameter.id);
-                entry.value = (double) p.convertFrom0to1 (p.getDefaultValue());
+                const auto current = p.getValue();
+                const auto normalised = entry.notANumber && std::isfinite (current) ? current : p.getDefaultValue();
+                entry.value = (double) p.convertFrom0to1 (normalised);
                 entry.valueBeforeId = false;
             }
 

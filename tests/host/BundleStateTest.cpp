@@ -136,7 +136,7 @@ TEST (BundleState, HostileStatesLoadSafelyOrNotAtAll)
         return chunkAround ("<Velmora><PARAM id=\"in\" value=\"0\"/><PARAM id=\"air\" value=\"" + text
                             + "\"/><PARAM id=\"tone\" value=\"0.2\"/><PARAM id=\"wide\" value=\"0.9\"/></Velmora>");
     };
-    const std::vector<float> airAtDefault { 0.0f, 0.3f, 0.2f, 0.9f };
+    const std::vector<float> airKept { 0.0f, 0.4f, 0.2f, 0.9f };   // air as set before the load
 
     struct Case { juce::String what; juce::MemoryBlock state; std::optional<std::vector<float>> expected; };
     const Case cases[] = {
@@ -151,10 +151,10 @@ TEST (BundleState, HostileStatesLoadSafelyOrNotAtAll)
         { "trailer size 2^64 - 1", withTrailer (valid, {}, ~(juce::uint64) 0), applied },
         { "trailer size leaving no room for the chunk", withTrailer (valid, {}, valid.getSize() + 8), applied },
         { "private data nested 200000 deep", withTrailer (valid, deepTree.getMemoryBlock(), deepTree.getDataSize()), applied },
-        { "value nan", nanChunk ("nan"), airAtDefault },
-        { "value NaN", nanChunk ("NaN"), airAtDefault },
-        { "value -nan", nanChunk ("-nan"), airAtDefault },
-        { "value nan as references", nanChunk ("&#110;&#x61;&#110;"), airAtDefault },
+        { "value nan", nanChunk ("nan"), airKept },
+        { "value NaN", nanChunk ("NaN"), airKept },
+        { "value -nan", nanChunk ("-nan"), airKept },
+        { "value nan as references", nanChunk ("&#110;&#x61;&#110;"), airKept },
         { "id given twice", chunkAround ("<Velmora><PARAM id=\"air\" id=\"wide\" value=\"0.9\"/></Velmora>"), {} },
     };
 

@@ -398,15 +398,15 @@ TEST (StateChunk, HostileChunksLoadSafelyOrNotAtAll)
     }
 }
 
-// A stored value that is not a number counts as no value: the parameter takes its default,
-// as it does for a missing PARAM. Numbers beyond 0..1, infinities included, are limited.
-TEST (StateChunk, ValuesThatAreNoNumberGiveTheDefault)
+// A stored value that is not a number never reaches the parameter: it keeps its current
+// value (0.8 here). Numbers beyond 0..1, infinities included, are limited.
+TEST (StateChunk, ValuesThatAreNoNumberKeepTheCurrentValue)
 {
     struct Case { const char* text; float air; };
     const Case cases[] = {
-        { "nan", 0.3f }, { "NaN", 0.3f }, { "-nan", 0.3f }, { " nan ", 0.3f }, { "nan(0x1)", 0.3f },
-        { "&#110;&#97;&#110;", 0.3f }, { "&#x4E;aN", 0.3f }, { "", 0.3f }, { "abc", 0.3f }, { "0.5abc", 0.3f },
-        { "0x1p-1", 0.3f }, { "1e", 0.3f }, { ".", 0.3f }, { "--1", 0.3f },
+        { "nan", 0.8f }, { "NaN", 0.8f }, { "-nan", 0.8f }, { " nan ", 0.8f }, { "nan(0x1)", 0.8f },
+        { "&#110;&#97;&#110;", 0.8f }, { "&#x4E;aN", 0.8f }, { "", 0.8f }, { "abc", 0.8f }, { "0.5abc", 0.8f },
+        { "0x1p-1", 0.8f }, { "1e", 0.8f }, { ".", 0.8f }, { "--1", 0.8f },
         { "inf", 1.0f }, { "-Infinity", 0.0f }, { "1e999", 1.0f }, { "-1e999", 0.0f }, { "1e-999", 0.0f },
         { "1.7", 1.0f }, { "-0.2", 0.0f }, { "+.5", 0.5f }, { "5e-1", 0.5f }, { " 0.25\n", 0.25f },
         { "&#48;.75", 0.75f }, { "0.0000000000000000000000000000000000000000000000000001", 0.0f },
