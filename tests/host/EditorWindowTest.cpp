@@ -10,6 +10,37 @@
 #include "processor/PluginIdentity.h"
 #include "support/MessageLoop.h"
 
+namespace
+{
+    /** The version with its last number one higher: "1.2.0" -> "1.2.1". */
+    juce::String nextVersion (const juce::String& version)
+    {
+        const auto dot = version.lastIndexOfChar ('.');
+        return version.substring (0, dot + 1) + juce::String (version.substring (dot + 1).getIntValue() + 1);
+    }
+
+    void writePng (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = juce::File (VELMORA_TEST_OUTPUT_DIR).getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    /** Pixels that differ between two images of one size. */
+    int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    }
+}
+
 TEST (EditorWindow, OpensInARealWindowAndPaintsThePanel)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -24,15 +55,7 @@ TEST (EditorWindow, OpensInARealWindowAndPaintsThePanel)
     EXPECT_EQ (shot.getWidth(), 680);
     EXPECT_EQ (shot.getHeight(), 300);
 
-    const auto outDir = juce::File (VELMORA_TEST_OUTPUT_DIR);
-    outDir.createDirectory();
-    const auto file = outDir.getChildFile ("editor-window.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat().writeImageToStream (shot, out);
-    }
+    writePng (shot, "editor-window.png");
 
     // The cream face shows between the knobs; the rack ears are darker.
     const auto face = shot.getPixelAt (300, 60);
@@ -41,26 +64,6 @@ TEST (EditorWindow, OpensInARealWindowAndPaintsThePanel)
     EXPECT_LT (ear.getPerceivedBrightness(), face.getPerceivedBrightness());
 
     plugin->releaseResources();
-}
-
-namespace
-{
-    /** The version with its last number one higher: "1.2.0" -> "1.2.1". */
-    juce::String nextVersion (const juce::String& version)
-    {
-        const auto dot = version.lastIndexOfChar ('.');
-        return version.substring (0, dot + 1) + juce::String (version.substring (dot + 1).getIntValue() + 1);
-    }
-
-    /** Pixels that differ between two images of one size. */
-    int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        int count = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return count;
-    }
 }
 
 // The bundle's badge compares the cached feed with the version the bundle reports to
@@ -106,6 +109,10 @@ TEST (EditorWindow, TheUpdateBadgeComparesWithTheVersionTheBundleReports)
     const juce::Rectangle<int> header (0, 0, none.getWidth(), 60);
     EXPECT_EQ (differingPixels (none, same, header), 0) << "offered " << reported;
     EXPECT_GT (differingPixels (none, newer, header), 200) << "offered " << nextVersion (reported);
+
+    if (::testing::Test::HasFailure())
+        for (const auto& [name, image] : { std::pair { "none", none }, std::pair { "same", same }, std::pair { "newer", newer } })
+            writePng (image, juce::String ("badge-version-") + name + ".png");
 
     folder.deleteRecursively();
     setenv ("KESTRIN_UPDATE_DIR", previousDir.toRawUTF8(), 1);

@@ -1,5 +1,6 @@
 #include "host/ScreenGrab.h"
 
+#include "support/ImageTestSupport.h"
 #include "support/MessageLoop.h"
 
 #include <X11/Xlib.h>
@@ -50,8 +51,20 @@ namespace velmora::hosttest
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
 
-        velmora::test::pumpMessages (1500);
+        // Until two grabs in a row agree: on a busy machine the first paint can come late.
+        velmora::test::pumpMessages (500);
         auto shot = grabScreen (editor->getScreenBounds());
+
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            velmora::test::pumpMessages (250);
+            auto next = grabScreen (editor->getScreenBounds());
+            const bool settled = velmora::test::sameImage (shot, next);
+            shot = next;
+
+            if (settled)
+                break;
+        }
 
         editor->removeFromDesktop();
         plugin.editorBeingDeleted (editor.get());
