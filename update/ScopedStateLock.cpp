@@ -24,7 +24,7 @@ namespace ksupdate
         */
         struct ProcessSide
         {
-            std::timed_mutex mutex;
+            std::mutex mutex;
             std::atomic<std::thread::id> owner {};
             int depth = 0;
             int fd = -1;
@@ -119,9 +119,15 @@ namespace ksupdate
         const auto deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
         const std::function<bool()> stop = [&] { return Clock::now() >= deadline || (shouldGiveUp && shouldGiveUp()); };
 
-        while (! side.mutex.try_lock_for (std::chrono::milliseconds (5)))
+        // Polled rather than a timed wait: the timed lock calls of newer C libraries
+        // are not seen by ThreadSanitizer, which then reports every release as wrong.
+        while (! side.mutex.try_lock())
+        {
             if (stop())
                 return;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
 
         const auto path = lockFilePath (folder);
 
