@@ -8,8 +8,8 @@
 
 #include "benchmarks/DspRemaster.h"
 #include "benchmarks/PlainRemaster.h"
-#include "processor/RemasterEngine.h"
-#include "processor/VelmoraProcessor.h"
+#include "dsp/RemasterEngine.h"
+#include "plugin/VelmoraProcessor.h"
 
 namespace
 {

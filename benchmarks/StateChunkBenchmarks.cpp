@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "processor/VelmoraProcessor.h"
+#include "plugin/VelmoraProcessor.h"
 
 #include <string>
 

@@ -35,7 +35,8 @@ include (PatchedVst3Wrapper)
 velmora_use_patched_vst3_wrapper()
 
 file (GLOB_RECURSE VELMORA_SOURCES CONFIGURE_DEPENDS
-      "${CMAKE_SOURCE_DIR}/processor/*.cpp"
+      "${CMAKE_SOURCE_DIR}/plugin/*.cpp"
+      "${CMAKE_SOURCE_DIR}/dsp/*.cpp"
       "${CMAKE_SOURCE_DIR}/ui/*.cpp"
       "${CMAKE_SOURCE_DIR}/update/*.cpp")
 

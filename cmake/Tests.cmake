@@ -1,8 +1,9 @@
 # GoogleTest suites under CTest.
-#   velmora_tests       unit and component tests of the shared code (tests/processor, tests/ui, tests/update)
+#   velmora_tests       unit and component tests of the shared code (tests/plugin, tests/dsp, tests/ui, tests/update)
 #   velmora_host_tests  end-to-end tests that load the built VST3 bundle through JUCE's hosting (tests/host)
 file (GLOB_RECURSE VELMORA_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
-      "${CMAKE_SOURCE_DIR}/tests/processor/*.cpp"
+      "${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp"
+      "${CMAKE_SOURCE_DIR}/tests/dsp/*.cpp"
       "${CMAKE_SOURCE_DIR}/tests/ui/*.cpp"
       "${CMAKE_SOURCE_DIR}/tests/update/*.cpp"
       "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
@@ -11,15 +12,15 @@ file (GLOB_RECURSE VELMORA_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
 # the allocation counter replaces: that build goes without the counter and the
 # tests that need it.
 if (VELMORA_SANITIZERS MATCHES "thread")
-    list (FILTER VELMORA_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/processor/(AllocationCounter|AudioThreadAllocationTest)\\.cpp$")
+    list (FILTER VELMORA_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/(support/AllocationCounter|plugin/AudioThreadAllocationTest)\\.cpp$")
 endif()
 
 pkg_check_modules (X11 REQUIRED IMPORTED_TARGET x11)
 
 # The engine once more, built with its portable stereo loop (which x86-64 builds
 # otherwise leave out) and renamed, so that the unit suite checks both loops
-# (tests/processor/PortableRemasterEngine.h).
-add_library (velmora_portable_engine STATIC "${CMAKE_SOURCE_DIR}/processor/RemasterEngine.cpp")
+# (tests/dsp/PortableRemasterEngine.h).
+add_library (velmora_portable_engine STATIC "${CMAKE_SOURCE_DIR}/dsp/RemasterEngine.cpp")
 target_link_libraries (velmora_portable_engine PRIVATE velmora_code)
 target_compile_definitions (velmora_portable_engine PRIVATE
     VELMORA_PORTABLE_ENGINE=1
@@ -42,7 +43,7 @@ file (GLOB_RECURSE VELMORA_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_D
 # sanitizer build runs the unit suite only.
 if (VELMORA_HOST_TEST_SOURCES AND NOT VELMORA_SANITIZERS)
     add_executable (velmora_host_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" "${CMAKE_SOURCE_DIR}/tests/support/ChildMode.cpp" ${VELMORA_HOST_TEST_SOURCES}
-                    "${CMAKE_SOURCE_DIR}/tests/processor/AllocationCounter.cpp")
+                    "${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp")
     target_include_directories (velmora_host_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries (velmora_host_tests PRIVATE velmora_hosting_code GTest::gtest Threads::Threads PkgConfig::X11)
     target_compile_definitions (velmora_host_tests PRIVATE

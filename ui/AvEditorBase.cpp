@@ -1,6 +1,6 @@
 #include "ui/AvEditorBase.h"
 
-#include "processor/PluginIdentity.h"
+#include "plugin/PluginIdentity.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Theme.h"
 

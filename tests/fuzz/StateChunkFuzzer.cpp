@@ -6,8 +6,8 @@
 // No JUCE initialiser: without a message manager the parameter tree's timer never runs, and
 // nothing is left to shut down when libFuzzer exits.
 
-#include "processor/StateChunkReader.h"
-#include "processor/VelmoraProcessor.h"
+#include "plugin/StateChunkReader.h"
+#include "plugin/VelmoraProcessor.h"
 
 #include "fuzz/FuzzChecks.h"
 

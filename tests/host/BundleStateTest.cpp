@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "host/HostedVelmora.h"
-#include "processor/AllocationCounter.h"
-#include "processor/ParameterIds.h"
+#include "support/AllocationCounter.h"
+#include "plugin/ParameterIds.h"
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>

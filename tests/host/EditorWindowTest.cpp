@@ -7,7 +7,7 @@
 
 #include "host/HostedVelmora.h"
 #include "host/ScreenGrab.h"
-#include "processor/PluginIdentity.h"
+#include "plugin/PluginIdentity.h"
 #include "support/MessageLoop.h"
 
 namespace

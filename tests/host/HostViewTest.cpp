@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "host/HostedVelmora.h"
-#include "processor/ParameterIds.h"
-#include "processor/PluginIdentity.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/PluginIdentity.h"
 
 using namespace velmora::hosttest;
 

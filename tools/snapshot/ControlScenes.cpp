@@ -1,7 +1,7 @@
 // Scenes of the knob, key switch, lamp and caption widgets, on the panels they live on.
 #include "SnapshotScene.h"
 
-#include "processor/VelmoraProcessor.h"
+#include "plugin/VelmoraProcessor.h"
 #include "ui/RackPanel.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/Theme.h"

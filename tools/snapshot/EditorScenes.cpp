@@ -1,8 +1,8 @@
 // Snapshot scenes of the whole plug-in editor.
 #include "SnapshotScene.h"
 
-#include "processor/VelmoraProcessor.h"
-#include "ui/VelmoraEditor.h"
+#include "plugin/VelmoraProcessor.h"
+#include "plugin/VelmoraEditor.h"
 
 namespace
 {

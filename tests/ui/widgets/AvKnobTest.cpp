@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/VelmoraProcessor.h"
+#include "plugin/VelmoraProcessor.h"
 #include "ui/widgets/AvKnob.h"
 #include "support/ImageTestSupport.h"
 #include "support/MessageLoop.h"

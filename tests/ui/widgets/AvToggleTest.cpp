@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/VelmoraProcessor.h"
+#include "plugin/VelmoraProcessor.h"
 #include "ui/widgets/AvPushButton.h"
 #include "ui/widgets/AvToggle.h"
 #include "support/ImageTestSupport.h"

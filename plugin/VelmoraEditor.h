@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VelmoraProcessor.h"
+#include "plugin/VelmoraProcessor.h"
 #include "ui/AvEditorBase.h"
 #include "ui/widgets/AvCaption.h"
 #include "ui/widgets/AvKnob.h"

@@ -1,4 +1,4 @@
-#include "processor/RemasterEngine.h"
+#include "dsp/RemasterEngine.h"
 
 #include <juce_core/juce_core.h>
 

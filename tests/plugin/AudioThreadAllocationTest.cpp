@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/AllocationCounter.h"
-#include "processor/VelmoraProcessor.h"
+#include "support/AllocationCounter.h"
+#include "plugin/VelmoraProcessor.h"
 
 #include <limits>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "processor/VelmoraProcessor.h"
+#include "plugin/VelmoraProcessor.h"
 
 #include <cmath>
 

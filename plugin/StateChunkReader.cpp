@@ -1,4 +1,4 @@
-#include "processor/StateChunkReader.h"
+#include "plugin/StateChunkReader.h"
 
 #include <algorithm>
 #include <charconv>

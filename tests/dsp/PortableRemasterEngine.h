@@ -6,8 +6,8 @@
     cmake/Tests.cmake).
 
     A translation unit can see only one of the two: include this header instead of
-    processor/RemasterEngine.h, never beside it (nor beside anything that includes it).
+    dsp/RemasterEngine.h, never beside it (nor beside anything that includes it).
 */
 #define RemasterEngine PortableRemasterEngine
-#include "processor/RemasterEngine.h"
+#include "dsp/RemasterEngine.h"
 #undef RemasterEngine

@@ -1,6 +1,6 @@
-#include "ui/VelmoraEditor.h"
+#include "plugin/VelmoraEditor.h"
 
-#include "processor/PluginIdentity.h"
+#include "plugin/PluginIdentity.h"
 #include "ui/kit/Theme.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/StateChunkReader.h"
+#include "plugin/StateChunkReader.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "processor/PluginIdentity.h"
-#include "processor/VelmoraProcessor.h"
+#include "plugin/PluginIdentity.h"
+#include "plugin/VelmoraProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/RepaintCounter.h"
-#include "ui/VelmoraEditor.h"
+#include "plugin/VelmoraEditor.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "processor/RemasterEngine.h"
+#include "dsp/RemasterEngine.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "processor/ParameterIds.h"
-#include "processor/RemasterEngine.h"
+#include "plugin/ParameterIds.h"
+#include "dsp/RemasterEngine.h"
 
 #include <atomic>
 

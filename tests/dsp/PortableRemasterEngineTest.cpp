@@ -1,5 +1,5 @@
-#include "processor/PlainChainIdentity.h"
-#include "processor/PortableRemasterEngine.h"
+#include "dsp/PlainChainIdentity.h"
+#include "dsp/PortableRemasterEngine.h"
 
 // The portable stereo loop must compute the same bits as the plain chain, exactly as
 // the SSE2 loop does, so that no build of the engine sounds different.

@@ -1,8 +1,8 @@
-#include "processor/VelmoraProcessor.h"
+#include "plugin/VelmoraProcessor.h"
 
-#include "processor/PluginIdentity.h"
-#include "processor/StateChunkReader.h"
-#include "ui/VelmoraEditor.h"
+#include "plugin/PluginIdentity.h"
+#include "plugin/StateChunkReader.h"
+#include "plugin/VelmoraEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "processor/StateChunkReader.h"
-#include "processor/VelmoraProcessor.h"
+#include "plugin/StateChunkReader.h"
+#include "plugin/VelmoraProcessor.h"
 
 #include <cstring>
 #include <cmath>
