@@ -63,10 +63,10 @@ namespace
             position = 0;
         }
 
-        bool exhausted() const noexcept     { return position + blockSize > Programme::length; }
-        float* left() noexcept              { return work[0].data() + position; }
-        float* right() noexcept             { return work[1].data() + position; }
-        void advance() noexcept             { position += blockSize; }
+        bool exhausted() const noexcept { return position + blockSize > Programme::length; }
+        float* left() noexcept { return work[0].data() + position; }
+        float* right() noexcept { return work[1].data() + position; }
+        void advance() noexcept { position += blockSize; }
 
         size_t blockSize, position = 0;
         std::vector<float> work[2];
@@ -100,14 +100,18 @@ static void Engine (benchmark::State& state)
 {
     RemasterEngine engine;
     engine.prepare (sampleRate);
-    runBlocks (state, engine, [] (RemasterEngine& e, float* l, float* r, int n) { e.process (l, r, n); });
+    runBlocks (state, engine, [] (RemasterEngine& e, float* l, float* r, int n) {
+        e.process (l, r, n);
+    });
 }
 
 static void PlainReference (benchmark::State& state)
 {
     PlainRemaster plain;
     plain.prepare (sampleRate);
-    runBlocks (state, plain, [] (PlainRemaster& p, float* l, float* r, int n) { p.process (l, r, n); });
+    runBlocks (state, plain, [] (PlainRemaster& p, float* l, float* r, int n) {
+        p.process (l, r, n);
+    });
 }
 
 static void JuceDspReference (benchmark::State& state)
@@ -138,7 +142,9 @@ static void JuceDspReference (benchmark::State& state)
         state.counters["max_deviation"] = deviation;
     }
 
-    runBlocks (state, dsp, [] (DspRemaster& d, float* l, float* r, int n) { d.process (l, r, n); });
+    runBlocks (state, dsp, [] (DspRemaster& d, float* l, float* r, int n) {
+        d.process (l, r, n);
+    });
 }
 
 static void ProcessorBlock (benchmark::State& state)
@@ -147,8 +153,7 @@ static void ProcessorBlock (benchmark::State& state)
     processor.prepareToPlay (sampleRate, (int) state.range (0));
     juce::MidiBuffer midi;
 
-    runBlocks (state, processor, [&midi] (VelmoraProcessor& p, float* l, float* r, int n)
-    {
+    runBlocks (state, processor, [&midi] (VelmoraProcessor& p, float* l, float* r, int n) {
         float* channels[] = { l, r };
         juce::AudioBuffer<float> buffer (channels, 2, n);   // refers to the data, allocates nothing
         p.processBlock (buffer, midi);

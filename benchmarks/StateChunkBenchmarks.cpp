@@ -38,12 +38,18 @@ namespace
     {
         switch (kind)
         {
-            case 0:  { VelmoraProcessor p; juce::MemoryBlock b; p.getStateInformation (b); return b; }
-            case 1:  return chunkAround ("<Velmora><!--" + repeated ("-x", megabyte) + "-->" + four + "</Velmora>");
-            case 2:  return chunkAround ("<Velmora>" + repeated ("<PARAM id=\"air\" value=\"0.5\"/>", megabyte) + four + "</Velmora>");
-            case 3:  return chunkAround ("<Velmora note=\"" + repeated ("&#233;&amp;x", megabyte) + "\">" + four + "</Velmora>");
-            case 4:  return chunkAround ("<Velmora>" + repeated ("<a><b/></a>", megabyte) + four + "</Velmora>");
-            case 5:  return chunkAround ("<Velmora>" + four + repeated ("text ", megabyte) + "\xff</Velmora>");
+            case 0:
+            {
+                VelmoraProcessor p;
+                juce::MemoryBlock b;
+                p.getStateInformation (b);
+                return b;
+            }
+            case 1: return chunkAround ("<Velmora><!--" + repeated ("-x", megabyte) + "-->" + four + "</Velmora>");
+            case 2: return chunkAround ("<Velmora>" + repeated ("<PARAM id=\"air\" value=\"0.5\"/>", megabyte) + four + "</Velmora>");
+            case 3: return chunkAround ("<Velmora note=\"" + repeated ("&#233;&amp;x", megabyte) + "\">" + four + "</Velmora>");
+            case 4: return chunkAround ("<Velmora>" + repeated ("<a><b/></a>", megabyte) + four + "</Velmora>");
+            case 5: return chunkAround ("<Velmora>" + four + repeated ("text ", megabyte) + "\xff</Velmora>");
             default: return chunkAround ("<Velmora>" + repeated ("<a>", megabyte) + "</Velmora>");
         }
     }

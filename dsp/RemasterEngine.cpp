@@ -13,7 +13,7 @@
  #define VELMORA_PORTABLE_ENGINE 0
 #endif
 
-#if (defined (__SSE2__) || defined (_M_X64)) && ! VELMORA_PORTABLE_ENGINE
+#if (defined(__SSE2__) || defined(_M_X64)) && ! VELMORA_PORTABLE_ENGINE
  #define VELMORA_ENGINE_SSE2 1
  #include <emmintrin.h>
 #else
@@ -136,7 +136,7 @@ void RemasterEngine::clearNonFiniteStates() noexcept
 
 namespace
 {
-   #if VELMORA_ENGINE_SSE2
+#if VELMORA_ENGINE_SSE2
     /** True when no sample of either range is NaN or infinite. Four samples per
         step and no compare: x * 0 is 0 for every finite x and NaN otherwise, and a
         NaN in the running sums stays there. Far cheaper than a check per sample
@@ -194,7 +194,7 @@ namespace
         {
             __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
 
-            if constexpr (sanitise)    // NaN and infinities compare false against FLT_MAX and become 0
+            if constexpr (sanitise)   // NaN and infinities compare false against FLT_MAX and become 0
                 x = _mm_and_ps (x, _mm_cmple_ps (_mm_andnot_ps (signBit, x), largest));
 
             lp = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (x, lp), g.cLow), lp);
@@ -229,7 +229,7 @@ namespace
         s.w = w;
         s.r = r;
     }
-   #endif
+#endif
 }
 
 template <RemasterEngine::StereoMode mode>
@@ -247,7 +247,7 @@ void RemasterEngine::processStereo (float* left, float* right, int numSamples,
     const float k = wide * 0.5f;
     const float dry = 1.0f - k;
 
-   #if VELMORA_ENGINE_SSE2
+#if VELMORA_ENGINE_SSE2
     constexpr int modeIndex = mode == StereoMode::noRing ? 0 : (mode == StereoMode::ringOnly ? 1 : 2);
 
     const StereoGains gains { _mm_set1_ps (cLow), _mm_set1_ps (highGain), _mm_set1_ps (lowGain),
@@ -279,7 +279,7 @@ void RemasterEngine::processStereo (float* left, float* right, int numSamples,
     filterState[0][1] = lanes[0];
     filterState[1][1] = lanes[1];
     w = run.w;
-   #else
+#else
     const ChannelChain chain { cLow, highGain, lowGain, cAir, airGain };
 
     float lpL = filterState[0][0], hsL = filterState[0][1];
@@ -316,9 +316,11 @@ void RemasterEngine::processStereo (float* left, float* right, int numSamples,
         }
     }
 
-    filterState[0][0] = lpL; filterState[0][1] = hsL;
-    filterState[1][0] = lpR; filterState[1][1] = hsR;
-   #endif
+    filterState[0][0] = lpL;
+    filterState[0][1] = hsL;
+    filterState[1][0] = lpR;
+    filterState[1][1] = hsR;
+#endif
 
     if constexpr (mode != StereoMode::noRing)
         writeIndex = w;

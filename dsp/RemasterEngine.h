@@ -45,22 +45,27 @@ public:
     /** One-pole coefficient exponent for 9 kHz: -2 pi 9000 in single precision. */
     static constexpr float airExponent = -56548.668f;
 
-    float sampleRate = 48000.0f;    /**< in Hz, as set by prepare(); never below 8000 */
-    bool enabled = true;            /**< the "in" switch */
-    float air = 0.3f;               /**< air amount, 0..1 */
-    float tone = 0.5f;              /**< tilt: 0.5 flat, below warmer, above brighter */
-    float wide = 0.35f;             /**< widener amount, 0..1 */
+    float sampleRate = 48000.0f; /**< in Hz, as set by prepare(); never below 8000 */
+    bool enabled = true;         /**< the "in" switch */
+    float air = 0.3f;            /**< air amount, 0..1 */
+    float tone = 0.5f;           /**< tilt: 0.5 flat, below warmer, above brighter */
+    float wide = 0.35f;          /**< widener amount, 0..1 */
 
     /** Per channel (0 left, 1 right): [0] the 700 Hz low-pass, [1] the 9 kHz low-pass. */
     float filterState[2][2] = { { 0.0f, 0.0f }, { 0.0f, 0.0f } };
 
-    std::vector<float> delayLine;   /**< ring of mid samples, lineLength long after prepare() */
-    int lineLength = 1152;          /**< ring length in samples (24 ms) */
-    int delaySamples = 720;         /**< widener delay (15 ms); 1 <= delaySamples < lineLength */
-    int writeIndex = 0;             /**< the ring slot written next */
+    std::vector<float> delayLine; /**< ring of mid samples, lineLength long after prepare() */
+    int lineLength = 1152;        /**< ring length in samples (24 ms) */
+    int delaySamples = 720;       /**< widener delay (15 ms); 1 <= delaySamples < lineLength */
+    int writeIndex = 0;           /**< the ring slot written next */
 
 private:
-    enum class StereoMode { noRing, ringOnly, widen };
+    enum class StereoMode
+    {
+        noRing,
+        ringOnly,
+        widen
+    };
 
     void clearNonFiniteStates() noexcept;
 

@@ -15,8 +15,8 @@ namespace params
         const char* name;
     };
 
-    inline constexpr Definition in   { "in",   "In" };
-    inline constexpr Definition air  { "air",  "Air" };
+    inline constexpr Definition in { "in", "In" };
+    inline constexpr Definition air { "air", "Air" };
     inline constexpr Definition tone { "tone", "Warm/Bright" };
     inline constexpr Definition wide { "wide", "Wide" };
 

@@ -21,20 +21,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createPara
     const juce::NormalisableRange<float> unitRange (0.0f, 1.0f, 0.0001f, 1.0f, false);
 
     // "30 %": the value as a whole percentage, halves rounded away from zero.
-    auto percentText = [] (float value, int)
-    {
+    auto percentText = [] (float value, int) {
         return juce::String (std::lroundf (value * 100.0f)) + " %";
     };
 
     // A typed text is always a percentage: "35", "35 %" -> 0.35.
-    auto percentValue = [] (const juce::String& text)
-    {
+    auto percentValue = [] (const juce::String& text) {
         return juce::jlimit (0.0f, 1.0f, leadingNumber (text) / 100.0f);
     };
 
     // "FLAT", or "WARM n %" / "BRIGHT n %" by how far the tilt leans from the middle.
-    auto toneText = [] (float value, int)
-    {
+    auto toneText = [] (float value, int) {
         const long n = std::lroundf (std::abs (value - 0.5f) * 200.0f);
 
         if (n == 0)
@@ -43,8 +40,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createPara
         return juce::String (0.5f > value ? "WARM " : "BRIGHT ") + juce::String (n) + " %";
     };
 
-    auto toneValue = [] (const juce::String& text)
-    {
+    auto toneValue = [] (const juce::String& text) {
         const auto s = text.trim().toUpperCase();
 
         if (s == "FLAT")
@@ -61,12 +57,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createPara
         return juce::jlimit (0.0f, 1.0f, leadingNumber (text));
     };
 
-    const auto percentAttributes = Attributes().withLabel ("%")
-                                               .withStringFromValueFunction (percentText)
-                                               .withValueFromStringFunction (percentValue);
+    const auto percentAttributes = Attributes().withLabel ("%").withStringFromValueFunction (percentText).withValueFromStringFunction (percentValue);
 
-    const auto toneAttributes = Attributes().withStringFromValueFunction (toneText)
-                                            .withValueFromStringFunction (toneValue);
+    const auto toneAttributes = Attributes().withStringFromValueFunction (toneText).withValueFromStringFunction (toneValue);
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 

@@ -33,16 +33,16 @@ namespace statechunk
     /** One PARAM child of the root, in document order. */
     struct Param
     {
-        juce::String id;                        /**< empty when the element has no "id" */
-        std::optional<juce::String> value;      /**< the "value" attribute, references resolved */
-        bool valueBeforeId = false;             /**< "value" was written before "id" */
+        juce::String id;                   /**< empty when the element has no "id" */
+        std::optional<juce::String> value; /**< the "value" attribute, references resolved */
+        bool valueBeforeId = false;        /**< "value" was written before "id" */
     };
 
     /** What a chunk holds. */
     struct Contents
     {
         juce::String rootTag;
-        std::vector<std::pair<juce::String, juce::String>> rootAttributes;   /**< names and values, in order */
+        std::vector<std::pair<juce::String, juce::String>> rootAttributes; /**< names and values, in order */
         std::vector<Param> params;
     };
 

@@ -28,15 +28,15 @@ public:
     static float levelForPeak (float peak) noexcept;
 
     // The widgets, exposed for tests and tools.
-    AvToggle& getInSwitch() noexcept        { return inSwitch; }
-    AvKnob& getAirKnob() noexcept           { return airKnob; }
-    AvKnob& getToneKnob() noexcept          { return toneKnob; }
-    AvKnob& getWideKnob() noexcept          { return wideKnob; }
-    LedRow& getOutputMeter() noexcept       { return outputMeter; }
-    AvLamp& getClipLamp() noexcept          { return clipLamp; }
-    AvCaption& getOutCaption() noexcept     { return outCaption; }
+    AvToggle& getInSwitch() noexcept { return inSwitch; }
+    AvKnob& getAirKnob() noexcept { return airKnob; }
+    AvKnob& getToneKnob() noexcept { return toneKnob; }
+    AvKnob& getWideKnob() noexcept { return wideKnob; }
+    LedRow& getOutputMeter() noexcept { return outputMeter; }
+    AvLamp& getClipLamp() noexcept { return clipLamp; }
+    AvCaption& getOutCaption() noexcept { return outCaption; }
     AvCaption& getCeilingCaption() noexcept { return ceilingCaption; }
-    int getClipHoldTicks() const noexcept   { return clipHoldTicks; }
+    int getClipHoldTicks() const noexcept { return clipHoldTicks; }
 
 private:
     // Not "processor": that would hide juce::AudioProcessorEditor::processor.

@@ -94,8 +94,7 @@ namespace
             entries.push_back (entry);
         }
 
-        std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b)
-        {
+        std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b) {
             if (a.position != b.position)
                 return a.position < b.position;
 
@@ -124,8 +123,7 @@ namespace
 }
 
 VelmoraProcessor::VelmoraProcessor()
-    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, juce::Identifier (identity::name), createParameterLayout())
 {
     inParam = &requireRawValue (params::in.id);
@@ -136,12 +134,12 @@ VelmoraProcessor::VelmoraProcessor()
 
 VelmoraProcessor::~VelmoraProcessor() = default;
 
-const juce::String VelmoraProcessor::getName() const     { return identity::name; }
-void VelmoraProcessor::releaseResources()                {}
-double VelmoraProcessor::getTailLengthSeconds() const    { return 0.015; }
-bool VelmoraProcessor::acceptsMidi() const               { return false; }
-bool VelmoraProcessor::producesMidi() const              { return false; }
-void VelmoraProcessor::reset()                           { engine.reset(); }
+const juce::String VelmoraProcessor::getName() const { return identity::name; }
+void VelmoraProcessor::releaseResources() {}
+double VelmoraProcessor::getTailLengthSeconds() const { return 0.015; }
+bool VelmoraProcessor::acceptsMidi() const { return false; }
+bool VelmoraProcessor::producesMidi() const { return false; }
+void VelmoraProcessor::reset() { engine.reset(); }
 
 juce::AudioProcessorEditor* VelmoraProcessor::createEditor()
 {
@@ -153,11 +151,11 @@ bool VelmoraProcessor::hasEditor() const
     return true;
 }
 
-int VelmoraProcessor::getNumPrograms()                                   { return 1; }
-int VelmoraProcessor::getCurrentProgram()                                { return 0; }
-void VelmoraProcessor::setCurrentProgram (int)                           {}
-const juce::String VelmoraProcessor::getProgramName (int)                { return {}; }
-void VelmoraProcessor::changeProgramName (int, const juce::String&)      {}
+int VelmoraProcessor::getNumPrograms() { return 1; }
+int VelmoraProcessor::getCurrentProgram() { return 0; }
+void VelmoraProcessor::setCurrentProgram (int) {}
+const juce::String VelmoraProcessor::getProgramName (int) { return {}; }
+void VelmoraProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
 void VelmoraProcessor::prepareToPlay (double sampleRate, int)

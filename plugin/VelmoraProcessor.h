@@ -72,7 +72,7 @@ public:
     std::atomic<float> outputPeak { 0.0f };
 
     /** The engine as the last block left it; for tests and tools on the same thread. */
-    const RemasterEngine& getEngine() const noexcept   { return engine; }
+    const RemasterEngine& getEngine() const noexcept { return engine; }
 
 private:
     RemasterEngine engine;

@@ -37,7 +37,9 @@ namespace
                 return;
 
             auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("velmora-test-updates-XXXXXX").getFullPathName().toStdString();
+                            .getChildFile ("velmora-test-updates-XXXXXX")
+                            .getFullPathName()
+                            .toStdString();
 
             if (mkdtemp (path.data()) == nullptr)
             {
@@ -63,9 +65,9 @@ int main (int argc, char** argv)
 {
     const OfflineUpdateChecks offlineUpdateChecks;   // outlives the JUCE initialisers below
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     XSetErrorHandler (lenientXErrorHandler);
-   #endif
+#endif
 
     constexpr const char* childPrefix = "--child-mode=";
 

@@ -33,13 +33,13 @@ public:
     virtual void timerTick() {}
 
     /** The panel that carries every widget and the update badge. */
-    RackPanel& getPanel() noexcept                          { return panel; }
+    RackPanel& getPanel() noexcept { return panel; }
 
     /** The current scale of the panel (1 to 1.5). */
-    float getScale() const noexcept                         { return scale; }
+    float getScale() const noexcept { return scale; }
 
     /** The update badge in the panel's header. */
-    ksupdate::UpdatePill* getUpdatePill() const noexcept    { return updatePill.get(); }
+    ksupdate::UpdatePill* getUpdatePill() const noexcept { return updatePill.get(); }
 
     /** The look the editor gives its update badge and details panel: the kit's accent
         pill with white text, the theme's card and text colours, Oswald at 11 px. */

@@ -7,10 +7,10 @@
 
 namespace
 {
-    const juce::Colour lightText   { 0xffe9e8e6 };
-    const juce::Colour darkField   { 0xff14110f };
-    const juce::Colour menuFill    { 0xff211d1a };
-    const juce::Colour frameLine   { 0xff3e3a36 };
+    const juce::Colour lightText { 0xffe9e8e6 };
+    const juce::Colour darkField { 0xff14110f };
+    const juce::Colour menuFill { 0xff211d1a };
+    const juce::Colour frameLine { 0xff3e3a36 };
     const juce::Colour popoverFill { 0xff2a2622 };
 }
 
@@ -28,51 +28,50 @@ AvLookAndFeel::AvLookAndFeel()
 
     const auto accentHaze = theme::accent.withAlpha (0.35f);
 
-    const std::pair<int, juce::Colour> table[] =
-    {
-        { juce::Slider::rotarySliderFillColourId,             theme::accent },
-        { juce::Slider::rotarySliderOutlineColourId,          theme::outline },
-        { juce::Slider::thumbColourId,                        juce::Colour (0xffcbcbce) },
-        { juce::Slider::trackColourId,                        theme::accent },
-        { juce::Slider::backgroundColourId,                   juce::Colour (0xff100e0c) },
-        { juce::Slider::textBoxTextColourId,                  lightText },
-        { juce::Slider::textBoxBackgroundColourId,            darkField },
-        { juce::Slider::textBoxOutlineColourId,               frameLine },
-        { juce::TextButton::buttonColourId,                   juce::Colour (0xff3a3a40) },
-        { juce::TextButton::buttonOnColourId,                 theme::accent },
-        { juce::TextButton::textColourOffId,                  lightText },
-        { juce::TextButton::textColourOnId,                   juce::Colours::white },
-        { juce::ToggleButton::textColourId,                   theme::textMuted },
-        { juce::ToggleButton::tickColourId,                   theme::accent },
-        { juce::Label::textColourId,                          lightText },
-        { juce::Label::backgroundColourId,                    juce::Colour (0x00000000) },
-        { juce::Label::outlineColourId,                       juce::Colour (0x00000000) },
-        { juce::ComboBox::backgroundColourId,                 darkField },
-        { juce::ComboBox::textColourId,                       lightText },
-        { juce::ComboBox::outlineColourId,                    frameLine },
-        { juce::ComboBox::arrowColourId,                      theme::accent },
-        { juce::ComboBox::focusedOutlineColourId,             theme::accent },
-        { juce::PopupMenu::backgroundColourId,                menuFill },
-        { juce::PopupMenu::textColourId,                      lightText },
-        { juce::PopupMenu::headerTextColourId,                theme::textMuted },
-        { juce::PopupMenu::highlightedBackgroundColourId,     theme::accent },
-        { juce::PopupMenu::highlightedTextColourId,           juce::Colours::white },
-        { juce::TooltipWindow::backgroundColourId,            popoverFill },
-        { juce::TooltipWindow::textColourId,                  lightText },
-        { juce::TooltipWindow::outlineColourId,               accentHaze },
-        { juce::TextEditor::backgroundColourId,               darkField },
-        { juce::TextEditor::textColourId,                     lightText },
-        { juce::TextEditor::highlightColourId,                accentHaze },
-        { juce::TextEditor::outlineColourId,                  frameLine },
-        { juce::TextEditor::focusedOutlineColourId,           theme::accent },
-        { juce::CaretComponent::caretColourId,                theme::accent },
-        { juce::AlertWindow::backgroundColourId,              popoverFill },
-        { juce::AlertWindow::textColourId,                    lightText },
-        { juce::AlertWindow::outlineColourId,                 frameLine },
-        { juce::ResizableWindow::backgroundColourId,          theme::background },
-        { juce::ScrollBar::thumbColourId,                     theme::outline },
-        { juce::BubbleComponent::backgroundColourId,          theme::background },
-        { juce::BubbleComponent::outlineColourId,             frameLine },
+    const std::pair<int, juce::Colour> table[] = {
+        { juce::Slider::rotarySliderFillColourId, theme::accent },
+        { juce::Slider::rotarySliderOutlineColourId, theme::outline },
+        { juce::Slider::thumbColourId, juce::Colour (0xffcbcbce) },
+        { juce::Slider::trackColourId, theme::accent },
+        { juce::Slider::backgroundColourId, juce::Colour (0xff100e0c) },
+        { juce::Slider::textBoxTextColourId, lightText },
+        { juce::Slider::textBoxBackgroundColourId, darkField },
+        { juce::Slider::textBoxOutlineColourId, frameLine },
+        { juce::TextButton::buttonColourId, juce::Colour (0xff3a3a40) },
+        { juce::TextButton::buttonOnColourId, theme::accent },
+        { juce::TextButton::textColourOffId, lightText },
+        { juce::TextButton::textColourOnId, juce::Colours::white },
+        { juce::ToggleButton::textColourId, theme::textMuted },
+        { juce::ToggleButton::tickColourId, theme::accent },
+        { juce::Label::textColourId, lightText },
+        { juce::Label::backgroundColourId, juce::Colour (0x00000000) },
+        { juce::Label::outlineColourId, juce::Colour (0x00000000) },
+        { juce::ComboBox::backgroundColourId, darkField },
+        { juce::ComboBox::textColourId, lightText },
+        { juce::ComboBox::outlineColourId, frameLine },
+        { juce::ComboBox::arrowColourId, theme::accent },
+        { juce::ComboBox::focusedOutlineColourId, theme::accent },
+        { juce::PopupMenu::backgroundColourId, menuFill },
+        { juce::PopupMenu::textColourId, lightText },
+        { juce::PopupMenu::headerTextColourId, theme::textMuted },
+        { juce::PopupMenu::highlightedBackgroundColourId, theme::accent },
+        { juce::PopupMenu::highlightedTextColourId, juce::Colours::white },
+        { juce::TooltipWindow::backgroundColourId, popoverFill },
+        { juce::TooltipWindow::textColourId, lightText },
+        { juce::TooltipWindow::outlineColourId, accentHaze },
+        { juce::TextEditor::backgroundColourId, darkField },
+        { juce::TextEditor::textColourId, lightText },
+        { juce::TextEditor::highlightColourId, accentHaze },
+        { juce::TextEditor::outlineColourId, frameLine },
+        { juce::TextEditor::focusedOutlineColourId, theme::accent },
+        { juce::CaretComponent::caretColourId, theme::accent },
+        { juce::AlertWindow::backgroundColourId, popoverFill },
+        { juce::AlertWindow::textColourId, lightText },
+        { juce::AlertWindow::outlineColourId, frameLine },
+        { juce::ResizableWindow::backgroundColourId, theme::background },
+        { juce::ScrollBar::thumbColourId, theme::outline },
+        { juce::BubbleComponent::backgroundColourId, theme::background },
+        { juce::BubbleComponent::outlineColourId, frameLine },
     };
 
     for (auto& [id, colour] : table)
@@ -263,7 +262,7 @@ void AvLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool
     draw::innerShadow (g, area, 5.0f, 0.5f, 4, 1);
 
     g.setColour (box.findColour (box.hasKeyboardFocus (true) ? juce::ComboBox::focusedOutlineColourId
-                                                              : juce::ComboBox::outlineColourId));
+                                                             : juce::ComboBox::outlineColourId));
     g.drawRoundedRectangle (area, 5.0f, 1.0f);
 
     const auto cx = 1.0f + area.getWidth() - 12.0f;

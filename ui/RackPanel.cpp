@@ -48,7 +48,9 @@ RackPanel::~RackPanel() = default;
 void RackPanel::paint (juce::Graphics& g)
 {
     draw::withImageCache (g, getLocalBounds(), true, backgroundCache, backgroundCacheScale,
-                          [this] (juce::Graphics& cacheGraphics) { paintBackground (cacheGraphics); });
+                          [this] (juce::Graphics& cacheGraphics) {
+                              paintBackground (cacheGraphics);
+                          });
 }
 
 void RackPanel::setSections (juce::Array<Section> newSections)

@@ -44,7 +44,9 @@ namespace ksupdate
 
                 auto candidate = folder + "/" + name;
 
-                struct stat info {};
+                struct stat info
+                {
+                };
 
                 if (::stat (candidate.c_str(), &info) == 0 && S_ISREG (info.st_mode)
                     && ::access (candidate.c_str(), X_OK) == 0)

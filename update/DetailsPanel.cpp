@@ -74,15 +74,13 @@ namespace ksupdate::detail
 
         closeButton.setTooltip ("Close");
 
-        downloadButton.onClick = [this]
-        {
+        downloadButton.onClick = [this] {
             // Only the release's download address is opened, and never through a shell.
             openInDefaultBrowser (release.url);
             close();
         };
 
-        skipButton.onClick = [this]
-        {
+        skipButton.onClick = [this] {
             skipVersion (release.productKey, release.version);
 
             if (onSkipped)
@@ -91,7 +89,9 @@ namespace ksupdate::detail
             close();
         };
 
-        closeButton.onClick = [this] { close(); };
+        closeButton.onClick = [this] {
+            close();
+        };
 
         setWantsKeyboardFocus (true);
     }
@@ -109,7 +109,9 @@ namespace ksupdate::detail
         // The widest text that drawFittedText still draws whole, narrowed to the
         // minimum scale (with a little room for rounding).
         const auto limit = (float) width / titleMinimumScale * 0.98f;
-        auto fits = [&] (const juce::String& text) { return fonts::getStringWidth (font, text) <= limit; };
+        auto fits = [&] (const juce::String& text) {
+            return fonts::getStringWidth (font, text) <= limit;
+        };
 
         const auto whole = name + rest;
         const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
@@ -138,8 +140,7 @@ namespace ksupdate::detail
     {
         setVisible (false);
 
-        juce::MessageManager::callAsync ([callback = onClose]
-        {
+        juce::MessageManager::callAsync ([callback = onClose] {
             if (callback)
                 callback();
         });
@@ -215,7 +216,9 @@ namespace ksupdate::detail
         }
 
         auto inner = innerOf (card);
-        auto takeTop = [&inner] (int height) { return inner.removeFromTop (juce::jmin (height, inner.getHeight())); };
+        auto takeTop = [&inner] (int height) {
+            return inner.removeFromTop (juce::jmin (height, inner.getHeight()));
+        };
 
         auto titleArea = takeTop (20);
         titleArea.removeFromRight (juce::jmin (22, titleArea.getWidth()));

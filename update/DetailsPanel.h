@@ -34,19 +34,19 @@ namespace ksupdate::detail
         void close();
 
         /** The card's bounds in the panel, as the last layout placed it. */
-        juce::Rectangle<int> getCardBounds() const noexcept   { return card; }
+        juce::Rectangle<int> getCardBounds() const noexcept { return card; }
 
         /** The number of note lines drawn, as the last layout decided it. */
-        int getVisibleNoteLines() const noexcept              { return visibleNoteLines; }
+        int getVisibleNoteLines() const noexcept { return visibleNoteLines; }
 
         /** The title as a whole; paint fits it to its line with fitTitle. */
-        const juce::String& getTitle() const noexcept         { return title; }
-        const juce::String& getSubtitle() const noexcept      { return subtitle; }
-        const juce::StringArray& getNotes() const noexcept    { return notes; }
+        const juce::String& getTitle() const noexcept { return title; }
+        const juce::String& getSubtitle() const noexcept { return subtitle; }
+        const juce::StringArray& getNotes() const noexcept { return notes; }
 
-        FlatButton& getDownloadButton() noexcept              { return downloadButton; }
-        FlatButton& getSkipButton() noexcept                  { return skipButton; }
-        FlatButton& getCloseButton() noexcept                 { return closeButton; }
+        FlatButton& getDownloadButton() noexcept { return downloadButton; }
+        FlatButton& getSkipButton() noexcept { return skipButton; }
+        FlatButton& getCloseButton() noexcept { return closeButton; }
 
         /** The title line for a width: name followed by rest when drawFittedText can draw
             that whole (narrowed to at most 0.7), otherwise the longest start of the name

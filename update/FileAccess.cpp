@@ -108,7 +108,9 @@ namespace ksupdate
 
             for (const auto& path : leftovers)
             {
-                struct stat info {};
+                struct stat info
+                {
+                };
 
                 if (::lstat (path.c_str(), &info) == 0 && ! S_ISDIR (info.st_mode))
                     ::unlink (path.c_str());
@@ -139,12 +141,14 @@ namespace ksupdate
     {
         data.reset();
         const auto path = file.getFullPathName();
-        struct stat entry {};
+        struct stat entry
+        {
+        };
 
         // Look before opening: only a regular file is ever opened, so a FIFO cannot
         // block the reader and a device cannot act on being opened.
         if (path.isEmpty() || ::lstat (path.toRawUTF8(), &entry) != 0
-             || ! S_ISREG (entry.st_mode) || entry.st_size > maxSize)
+            || ! S_ISREG (entry.st_mode) || entry.st_size > maxSize)
             return false;
 
         const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -154,10 +158,12 @@ namespace ksupdate
 
         // Read from what was opened, which must be what was looked at, and at most one
         // byte past the limit, so that a file that was swapped or grew is refused.
-        struct stat info {};
+        struct stat info
+        {
+        };
         bool complete = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode)
-                         && info.st_dev == entry.st_dev && info.st_ino == entry.st_ino
-                         && readUpTo (fd, data, (size_t) info.st_size, (size_t) maxSize + 1);
+                     && info.st_dev == entry.st_dev && info.st_ino == entry.st_ino
+                     && readUpTo (fd, data, (size_t) info.st_size, (size_t) maxSize + 1);
 
         ::close (fd);
         return complete && (juce::int64) data.getSize() <= maxSize;

@@ -23,13 +23,13 @@ namespace ksupdate
 
                 switch (c)
                 {
-                    case '"':   out << "\\\""; break;
-                    case '\\':  out << "\\\\"; break;
-                    case '\b':  out << "\\b";  break;
-                    case '\f':  out << "\\f";  break;
-                    case '\t':  out << "\\t";  break;
-                    case '\r':  out << "\\r";  break;
-                    case '\n':  out << "\\n";  break;
+                    case '"': out << "\\\""; break;
+                    case '\\': out << "\\\\"; break;
+                    case '\b': out << "\\b"; break;
+                    case '\f': out << "\\f"; break;
+                    case '\t': out << "\\t"; break;
+                    case '\r': out << "\\r"; break;
+                    case '\n': out << "\\n"; break;
 
                     default:
                         if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff))
@@ -68,7 +68,10 @@ namespace ksupdate
             out.write (digits, (size_t) (end - digits));
 
             // "3" would read back as an integer.
-            if (std::find_if (digits, end, [] (char c) { return c == '.' || c == 'e'; }) == end)
+            if (std::find_if (digits, end, [] (char c) {
+                    return c == '.' || c == 'e';
+                })
+                == end)
                 out << ".0";
         }
     }

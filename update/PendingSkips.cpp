@@ -52,7 +52,9 @@ namespace ksupdate
         const std::lock_guard<std::mutex> sl (mutex);
         const auto file = stateFile.getFullPathName();
 
-        skips.erase (std::remove_if (skips.begin(), skips.end(), [&] (const Skip& s) { return s.stateFile == file; }),
+        skips.erase (std::remove_if (skips.begin(), skips.end(), [&] (const Skip& s) {
+                         return s.stateFile == file;
+                     }),
                      skips.end());
     }
 

@@ -9,8 +9,8 @@ namespace ksupdate
 {
     namespace
     {
-        bool isDigit (char c)          { return c >= '0' && c <= '9'; }
-        bool isExponentMark (char c)   { return c == 'e' || c == 'E'; }
+        bool isDigit (char c) { return c >= '0' && c <= '9'; }
+        bool isExponentMark (char c) { return c == 'e' || c == 'E'; }
 
         bool isAsciiWhitespace (char c)
         {
@@ -150,8 +150,7 @@ namespace ksupdate
             if (size % 2 != 0)
                 return false;
 
-            auto unitAt = [&] (size_t i)
-            {
+            auto unitAt = [&] (size_t i) {
                 return bigEndian ? (juce::uint32) ((bytes[i] << 8) | bytes[i + 1])
                                  : (juce::uint32) ((bytes[i + 1] << 8) | bytes[i]);
             };

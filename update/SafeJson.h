@@ -32,7 +32,7 @@ namespace ksupdate
     /** True when the value is a JSON object (a juce::DynamicObject). Unlike
         juce::var::isObject, this is false for arrays.
     */
-    inline bool isJsonObject (const juce::var& value)   { return value.getDynamicObject() != nullptr; }
+    inline bool isJsonObject (const juce::var& value) { return value.getDynamicObject() != nullptr; }
 
     /** A value read "as text": var's text conversion, except that objects, arrays and
         other non-scalar values read as an empty text (their conversion would show an

@@ -48,7 +48,9 @@ namespace ksupdate
         */
         int openLockFile (const juce::String& path)
         {
-            struct stat entry {};
+            struct stat entry
+            {
+            };
 
             if (::lstat (path.toRawUTF8(), &entry) == 0 && ! S_ISREG (entry.st_mode))
                 return -1;
@@ -58,7 +60,9 @@ namespace ksupdate
             if (fd < 0)
                 return -1;
 
-            struct stat info {};
+            struct stat info
+            {
+            };
 
             if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_uid != ::geteuid())
             {
@@ -74,7 +78,9 @@ namespace ksupdate
         */
         bool isStillAtPath (int fd, const juce::String& path)
         {
-            struct stat open {}, atPath {};
+            struct stat open
+            {
+            }, atPath {};
 
             return ::fstat (fd, &open) == 0
                 && ::lstat (path.toRawUTF8(), &atPath) == 0
@@ -82,7 +88,12 @@ namespace ksupdate
                 && open.st_ino == atPath.st_ino;
         }
 
-        enum class Taken { yes, no, fileChanged };
+        enum class Taken
+        {
+            yes,
+            no,
+            fileChanged
+        };
 
         Taken lockFile (int fd, const juce::String& path, const std::function<bool()>& stop)
         {
@@ -117,7 +128,9 @@ namespace ksupdate
         }
 
         const auto deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeoutMs));
-        const std::function<bool()> stop = [&] { return Clock::now() >= deadline || (shouldGiveUp && shouldGiveUp()); };
+        const std::function<bool()> stop = [&] {
+            return Clock::now() >= deadline || (shouldGiveUp && shouldGiveUp());
+        };
 
         // Polled rather than a timed wait: the timed lock calls of newer C libraries
         // are not seen by ThreadSanitizer, which then reports every release as wrong.

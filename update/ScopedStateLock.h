@@ -45,7 +45,7 @@ namespace ksupdate
         ~ScopedStateLock();
 
         /** True when this holder holds the lock. */
-        bool isLocked() const noexcept   { return locked; }
+        bool isLocked() const noexcept { return locked; }
 
     private:
         bool locked = false;

@@ -78,14 +78,12 @@ namespace ksupdate
 
         juce::Component::SafePointer<UpdatePill> self (this);
 
-        auto onClose = [self]
-        {
+        auto onClose = [self] {
             if (auto* badge = self.getComponent())
                 badge->detailsPanel.reset();
         };
 
-        auto onSkipped = [self]
-        {
+        auto onSkipped = [self] {
             if (auto* badge = self.getComponent())
                 badge->refresh();
         };

@@ -11,7 +11,10 @@
 
 namespace ksupdate
 {
-    namespace detail { class DetailsPanel; }
+    namespace detail
+    {
+        class DetailsPanel;
+    }
 
     /** The small rounded badge, "UPDATE" and a version, that an editor shows in its header.
 
@@ -31,15 +34,15 @@ namespace ksupdate
         /** The look of the badge and of its details panel; filled by the editor. */
         struct Style
         {
-            juce::Colour pillColour     { 0xffe8702a };  ///< the badge's fill
-            juce::Colour pillTextColour { 0xffffffff };  ///< the badge's text; the download button's text
-            juce::Colour cardColour     { 0xff1c1a18 };  ///< the panel's card
-            juce::Colour textColour     { 0xffede6d8 };  ///< the panel's title and notes
-            juce::Colour dimTextColour  { 0xff9a9186 };  ///< the panel's subtitle, skip and close buttons
-            juce::Colour accentColour   { 0xffe8702a };  ///< the panel's strip, bullets and download button
-            juce::Font font = fonts::defaultSans (11.0f, true);  ///< every text, at the heights used where drawn
-            float cornerSize = 4.0f;                     ///< badge and button radius; card +2, shadow +4
-            juce::String label { "UPDATE" };             ///< the word before the version
+            juce::Colour pillColour { 0xffe8702a };               ///< the badge's fill
+            juce::Colour pillTextColour { 0xffffffff };           ///< the badge's text; the download button's text
+            juce::Colour cardColour { 0xff1c1a18 };               ///< the panel's card
+            juce::Colour textColour { 0xffede6d8 };               ///< the panel's title and notes
+            juce::Colour dimTextColour { 0xff9a9186 };            ///< the panel's subtitle, skip and close buttons
+            juce::Colour accentColour { 0xffe8702a };             ///< the panel's strip, bullets and download button
+            juce::Font font = fonts::defaultSans (11.0f, true);   ///< every text, at the heights used where drawn
+            float cornerSize = 4.0f;                              ///< badge and button radius; card +2, shadow +4
+            juce::String label { "UPDATE" };                      ///< the word before the version
         };
 
         /** Joins the shared service, starts a check when one is due and shows itself at once
@@ -76,10 +79,10 @@ namespace ksupdate
                                 const juce::String& version, bool hovered);
 
         /** The release currently offered; an invalid record when none. */
-        const ReleaseInfo& getRelease() const noexcept     { return release; }
+        const ReleaseInfo& getRelease() const noexcept { return release; }
 
         /** The look handed to the constructor. */
-        const Style& getStyle() const noexcept             { return style; }
+        const Style& getStyle() const noexcept { return style; }
 
         /** The open details panel, or nullptr. */
         detail::DetailsPanel* getDetailsPanel() const noexcept { return detailsPanel.get(); }

@@ -76,7 +76,9 @@ namespace ksupdate
 
             // The wait for the lock ends early when the service is being destroyed; then
             // nothing is handed over either.
-            recordFetchAttempt (now, failure.isEmpty() ? newFeed : juce::var(), [this] { return threadShouldExit(); });
+            recordFetchAttempt (now, failure.isEmpty() ? newFeed : juce::var(), [this] {
+                return threadShouldExit();
+            });
 
             if (threadShouldExit())
                 return;
@@ -105,8 +107,8 @@ namespace ksupdate
                 // that was checked.
                 auto request = std::make_unique<juce::WebInputStream> (juce::URL::createWithoutParsing (address), false);
                 request->withConnectionTimeout (connectTimeoutMs)
-                        .withNumRedirectsToFollow (0)
-                        .withExtraHeaders ("Accept: application/json\r\nCache-Control: no-cache\r\n");
+                    .withNumRedirectsToFollow (0)
+                    .withExtraHeaders ("Accept: application/json\r\nCache-Control: no-cache\r\n");
 
                 setStream (request.get());
 
@@ -349,7 +351,9 @@ namespace ksupdate
 
         // GCC mistakes the list's iterator bookkeeping for a dangling pointer.
         JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
-        listeners.call ([] (Listener& l) { l.updateStateChanged(); });
+        listeners.call ([] (Listener& l) {
+            l.updateStateChanged();
+        });
         JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     }
 
@@ -363,7 +367,9 @@ namespace ksupdate
         }
 
         return selectOffer (release, installedVersion,
-                            [&productKey] (const juce::String& version) { return isVersionSkipped (productKey, version); });
+                            [&productKey] (const juce::String& version) {
+                                return isVersionSkipped (productKey, version);
+                            });
     }
 
     ReleaseInfo Service::getLatestRelease (const juce::String& productKey)

@@ -25,15 +25,46 @@ namespace ksupdate
             size_t length = 0;
             juce::uint8 low = 0x80, high = 0xbf;
 
-            if (lead >= 0xc2 && lead <= 0xdf)       { length = 2; }
-            else if (lead == 0xe0)                  { length = 3; low = 0xa0; }
-            else if (lead >= 0xe1 && lead <= 0xec)  { length = 3; }
-            else if (lead == 0xed)                  { length = 3; high = 0x9f; }
-            else if (lead >= 0xee && lead <= 0xef)  { length = 3; }
-            else if (lead == 0xf0)                  { length = 4; low = 0x90; }
-            else if (lead >= 0xf1 && lead <= 0xf3)  { length = 4; }
-            else if (lead == 0xf4)                  { length = 4; high = 0x8f; }
-            else                                    { return false; }
+            if (lead >= 0xc2 && lead <= 0xdf)
+            {
+                length = 2;
+            }
+            else if (lead == 0xe0)
+            {
+                length = 3;
+                low = 0xa0;
+            }
+            else if (lead >= 0xe1 && lead <= 0xec)
+            {
+                length = 3;
+            }
+            else if (lead == 0xed)
+            {
+                length = 3;
+                high = 0x9f;
+            }
+            else if (lead >= 0xee && lead <= 0xef)
+            {
+                length = 3;
+            }
+            else if (lead == 0xf0)
+            {
+                length = 4;
+                low = 0x90;
+            }
+            else if (lead >= 0xf1 && lead <= 0xf3)
+            {
+                length = 4;
+            }
+            else if (lead == 0xf4)
+            {
+                length = 4;
+                high = 0x8f;
+            }
+            else
+            {
+                return false;
+            }
 
             if (size - i < length)
                 return false;
@@ -53,15 +84,15 @@ namespace ksupdate
 
     juce::String environmentText (const char* name)
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         return juce::SystemStats::getEnvironmentVariable (name, {});
-       #else
+#else
         const char* value = std::getenv (name);
 
         if (value == nullptr || ! isValidUtf8 (value, std::strlen (value)))
             return {};
 
         return juce::String::fromUTF8 (value);
-       #endif
+#endif
     }
 }

@@ -9,8 +9,8 @@ namespace ksupdate
             return c < 0x20 || (c >= 0x7f && c <= 0x9f);
         }
 
-        bool isAsciiDigit (juce::juce_wchar c)      { return c >= '0' && c <= '9'; }
-        bool isAsciiLetter (juce::juce_wchar c)     { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+        bool isAsciiDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+        bool isAsciiLetter (juce::juce_wchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
         bool isHostNameCharacter (juce::juce_wchar c)
         {

@@ -21,17 +21,21 @@ namespace velmora::test
     template <typename Engine>
     void expectBitIdenticalToThePlainChain()
     {
-        struct Settings { double rate; bool stereo; float air, tone, wide; };
-
-        const auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b)
+        struct Settings
         {
+            double rate;
+            bool stereo;
+            float air, tone, wide;
+        };
+
+        const auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b) {
             return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
         };
 
         const Settings settings[] = {
             { 48000.0, true, 0.3f, 0.5f, 0.35f },   // defaults
             { 44100.0, true, 1.0f, 0.0f, 1.0f },
-            { 96000.0, true, 0.0f, 1.0f, 0.0f },    // ring written, no widening
+            { 96000.0, true, 0.0f, 1.0f, 0.0f },   // ring written, no widening
             { 48000.0, true, 0.7f, 0.2f, 0.0099f },
             { 48000.0, true, 0.7f, 0.2f, 0.01f },
             { 8000.0, true, 0.5f, 0.75f, 0.6f },

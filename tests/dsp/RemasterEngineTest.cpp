@@ -32,8 +32,7 @@ namespace
     /** The chain's small-signal response at a frequency: tilt times air (no clip). */
     double analyticGain (double rate, float air, float tone, double hz)
     {
-        const auto onePole = [&] (float exponent)
-        {
+        const auto onePole = [&] (float exponent) {
             const double a = std::exp ((double) exponent / rate);
             const std::complex<double> zInv = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz / rate);
             return (1.0 - a) / (1.0 - a * zInv);
@@ -77,7 +76,11 @@ TEST (RemasterEngine, CoefficientConstantsAreTheSinglePrecisionValues)
 // One unit sample into cleared states leaves (1 - a) in each low-pass (tone flat, so y = x).
 TEST (RemasterEngine, CoefficientsAtCommonRates)
 {
-    struct Case { double rate; float aLow, aAir; };
+    struct Case
+    {
+        double rate;
+        float aLow, aAir;
+    };
     const Case cases[] = { { 48000.0, 0.91244f, 0.30786f }, { 44100.0, 0.90508f, 0.27740f } };
 
     for (const auto& c : cases)
@@ -93,11 +96,12 @@ TEST (RemasterEngine, CoefficientsAtCommonRates)
 
 TEST (RemasterEngine, RingAndDelaySizesPerSampleRate)
 {
-    struct Case { double rate; int ring, delay; };
-    const Case cases[] = { { 4000.0, 192, 120 }, { 8000.0, 192, 120 }, { 22050.0, 529, 330 },
-                           { 44100.0, 1058, 661 }, { 48000.0, 1152, 720 }, { 88200.0, 2116, 1323 },
-                           { 96000.0, 2304, 1440 }, { 192000.0, 4608, 2880 },
-                           { std::numeric_limits<double>::quiet_NaN(), 192, 120 } };
+    struct Case
+    {
+        double rate;
+        int ring, delay;
+    };
+    const Case cases[] = { { 4000.0, 192, 120 }, { 8000.0, 192, 120 }, { 22050.0, 529, 330 }, { 44100.0, 1058, 661 }, { 48000.0, 1152, 720 }, { 88200.0, 2116, 1323 }, { 96000.0, 2304, 1440 }, { 192000.0, 4608, 2880 }, { std::numeric_limits<double>::quiet_NaN(), 192, 120 } };
 
     for (const auto& c : cases)
     {
@@ -171,15 +175,21 @@ TEST (RemasterEngine, ClipsAtFullScale)
 // (tilt 1.4 / 0.6 far below and above 700 Hz) hold where the one-poles allow it.
 TEST (RemasterEngine, TiltAndAirGainsOnSines)
 {
-    struct Case { float air, tone; double hz; double roughGain; double roughTolerance; };
+    struct Case
+    {
+        float air, tone;
+        double hz;
+        double roughGain;
+        double roughTolerance;
+    };
     const Case cases[] = {
-        { 0.0f, 0.0f, 40.0, 1.4, 0.01 },     // warm: lows up
-        { 0.0f, 0.0f, 12000.0, 0.6, 0.05 },  // warm: highs down
-        { 0.0f, 1.0f, 40.0, 0.6, 0.01 },     // bright: lows down
-        { 0.0f, 1.0f, 12000.0, 1.4, 0.05 },  // bright: highs up
-        { 0.0f, 0.5f, 1000.0, 1.0, 1.0e-4 }, // flat
-        { 1.0f, 0.5f, 100.0, 1.0, 0.01 },    // air leaves the lows alone
-        { 1.0f, 0.5f, 20000.0, 1.88, 0.05 }, // air at 48 kHz: the 9 kHz one-pole still passes half at 20 kHz
+        { 0.0f, 0.0f, 40.0, 1.4, 0.01 },       // warm: lows up
+        { 0.0f, 0.0f, 12000.0, 0.6, 0.05 },    // warm: highs down
+        { 0.0f, 1.0f, 40.0, 0.6, 0.01 },       // bright: lows down
+        { 0.0f, 1.0f, 12000.0, 1.4, 0.05 },    // bright: highs up
+        { 0.0f, 0.5f, 1000.0, 1.0, 1.0e-4 },   // flat
+        { 1.0f, 0.5f, 100.0, 1.0, 0.01 },      // air leaves the lows alone
+        { 1.0f, 0.5f, 20000.0, 1.88, 0.05 },   // air at 48 kHz: the 9 kHz one-pole still passes half at 20 kHz
         { 0.5f, 0.8f, 5000.0, 0.0, 10.0 },
     };
 
@@ -232,8 +242,7 @@ TEST (RemasterEngine, CallsThatChangeNothing)
     std::vector<float> l (300, 0.5f), r (300, -0.25f);
     engine.process (l.data(), r.data(), 300);
 
-    const auto check = [&] (const RemasterEngine& before, const char* what)
-    {
+    const auto check = [&] (const RemasterEngine& before, const char* what) {
         EXPECT_EQ (std::memcmp (before.filterState, engine.filterState, sizeof engine.filterState), 0) << what;
         EXPECT_EQ (before.delayLine, engine.delayLine) << what;
         EXPECT_EQ (before.writeIndex, engine.writeIndex) << what;

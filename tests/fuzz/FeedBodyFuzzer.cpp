@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
 
         const auto offered = selectOffer (release, "1.2.0",
-                                          [] (const juce::String& version) { return compareVersions ("1.3.0", version) >= 0; });
+                                          [] (const juce::String& version) {
+                                              return compareVersions ("1.3.0", version) >= 0;
+                                          });
 
         if (offered.isValid())
             fuzzcheck::require (compareVersions (offered.version, "1.2.0") > 0

@@ -79,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto after = saved (processor);
 
     if (! accepted)
-        require (after == before);      // a refused chunk changes nothing
+        require (after == before);   // a refused chunk changes nothing
 
     checkSave (after);
 
     VelmoraProcessor reloaded;
     reloaded.setStateInformation (after.getData(), (int) after.getSize());
-    require (values (reloaded) == values (processor));      // the save brings the values back
+    require (values (reloaded) == values (processor));   // the save brings the values back
 
     return 0;
 }

@@ -131,21 +131,24 @@ TEST (BundleState, HostileStatesLoadSafelyOrNotAtAll)
         deepTree.writeCompressedInt (1);
     }
 
-    auto nanChunk = [&] (const juce::String& text)
-    {
+    auto nanChunk = [&] (const juce::String& text) {
         return chunkAround ("<Velmora><PARAM id=\"in\" value=\"0\"/><PARAM id=\"air\" value=\"" + text
                             + "\"/><PARAM id=\"tone\" value=\"0.2\"/><PARAM id=\"wide\" value=\"0.9\"/></Velmora>");
     };
     const std::vector<float> airKept { 0.0f, 0.4f, 0.2f, 0.9f };   // air as set before the load
 
-    struct Case { juce::String what; juce::MemoryBlock state; std::optional<std::vector<float>> expected; };
+    struct Case
+    {
+        juce::String what;
+        juce::MemoryBlock state;
+        std::optional<std::vector<float>> expected;
+    };
     const Case cases[] = {
         { "instruction then text", withTextLength ("<a><?x?>e"), {} },
         { "instruction then text in the root", chunkAround ("<Velmora><?x?>e</Velmora>"), {} },
         { "invalid UTF-8 in an instruction", withTextLength ("<a><?\xfc\x80\x80?>e"), {} },
         { "300 KB of invalid UTF-8", withTextLength ("<Velmora><?" + std::string (300000, '\xfc')), {} },
-        { "40000 levels", chunkAround ("<Velmora>" + juce::String::repeatedString ("<a>", 40000)
-                                       + juce::String::repeatedString ("</a>", 40000) + four + "</Velmora>"), {} },
+        { "40000 levels", chunkAround ("<Velmora>" + juce::String::repeatedString ("<a>", 40000) + juce::String::repeatedString ("</a>", 40000) + four + "</Velmora>"), {} },
         { "trailer size beyond the state", withTrailer (valid, {}, valid.getSize() + 1000), applied },
         { "trailer size far beyond the state", withTrailer (valid, {}, 0x4000000000000040ull), applied },
         { "trailer size 2^64 - 1", withTrailer (valid, {}, ~(juce::uint64) 0), applied },
@@ -196,7 +199,7 @@ TEST (BundleState, TheWrapperTrailerKeepsTheBypass)
 
     auto altered = saved;
     const auto privateDataEnd = altered.getSize() - 15 - 8;
-    static_cast<char*> (altered.getData())[privateDataEnd - 2] ^= 0x03;    // the Bypass value: true becomes false
+    static_cast<char*> (altered.getData())[privateDataEnd - 2] ^= 0x03;   // the Bypass value: true becomes false
 
     for (const auto& [state, bypassed] : { std::pair { saved, 1.0f }, std::pair { altered, 0.0f } })
     {
@@ -215,11 +218,11 @@ TEST (BundleProcess, TheWrapperAllocatesNothingPerBlock)
     constexpr int blockSize = 256;
     auto plugin = createInstance (48000.0, blockSize);
     ASSERT_NE (plugin, nullptr);
-    plugin->prepareToPlay (48000.0, blockSize);     // sets the processing up and activates the component
+    plugin->prepareToPlay (48000.0, blockSize);   // sets the processing up and activates the component
 
     struct ComponentFinder : juce::ExtensionsVisitor
     {
-        void visitVST3Client (const VST3Client& client) override    { component = client.getIComponentPtr(); }
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
         Steinberg::Vst::IComponent* component = nullptr;
     };
 

@@ -83,8 +83,7 @@ TEST (EditorWindow, TheUpdateBadgeComparesWithTheVersionTheBundleReports)
     setenv ("KESTRIN_UPDATE_DIR", folder.getFullPathName().toRawUTF8(), 1);
 
     // A fresh, successful fetch recorded by some process: no check is due, nothing is fetched.
-    auto headerWithOffer = [&] (const juce::String& offered)
-    {
+    auto headerWithOffer = [&] (const juce::String& offered) {
         const auto feedFile = folder.getChildFile ("feed.json");
         feedFile.deleteFile();
 

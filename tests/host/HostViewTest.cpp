@@ -77,9 +77,17 @@ TEST (HostView, ParametersWithTextsAndParsers)
     const auto& parameters = plugin->getParameters();
     ASSERT_EQ (parameters.size(), 5);
 
-    struct Expected { const char* name; float defaultValue; const char* defaultText; };
+    struct Expected
+    {
+        const char* name;
+        float defaultValue;
+        const char* defaultText;
+    };
     const Expected expected[] = {
-        { "In", 1.0f, "On" }, { "Air", 0.3f, "30 %" }, { "Warm/Bright", 0.5f, "FLAT" }, { "Wide", 0.35f, "35 %" },
+        { "In", 1.0f, "On" },
+        { "Air", 0.3f, "30 %" },
+        { "Warm/Bright", 0.5f, "FLAT" },
+        { "Wide", 0.35f, "35 %" },
         { "Bypass", 0.0f, "Off" },
     };
 
@@ -92,13 +100,23 @@ TEST (HostView, ParametersWithTextsAndParsers)
 
     EXPECT_EQ (plugin->getBypassParameter(), parameterNamed (*plugin, "Bypass"));
 
-    struct TextCase { const char* name; float value; const char* text; };
+    struct TextCase
+    {
+        const char* name;
+        float value;
+        const char* text;
+    };
     for (const auto& c : { TextCase { params::air.name, 0.125f, "13 %" }, TextCase { params::wide.name, 1.0f, "100 %" },
                            TextCase { params::tone.name, 0.25f, "WARM 50 %" }, TextCase { params::tone.name, 1.0f, "BRIGHT 100 %" },
                            TextCase { params::in.name, 0.0f, "Off" } })
         EXPECT_EQ (parameterNamed (*plugin, c.name)->getText (c.value, 100), juce::String (c.text)) << c.name << " " << c.value;
 
-    struct ParseCase { const char* name; const char* text; float value; };
+    struct ParseCase
+    {
+        const char* name;
+        const char* text;
+        float value;
+    };
     for (const auto& c : { ParseCase { params::air.name, "50", 0.5f }, ParseCase { params::air.name, "0.5", 0.005f }, ParseCase { params::wide.name, "150 %", 1.0f },
                            ParseCase { params::tone.name, "bright 30", 0.65f }, ParseCase { params::tone.name, "Warm 30 %", 0.35f },
                            ParseCase { params::tone.name, "FLAT 0", 0.0f } })
@@ -111,7 +129,11 @@ TEST (HostView, LayoutsStereoAndMonoOnly)
     ASSERT_NE (plugin, nullptr);
 
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::mono(), Set::stereo(), false },
         { Set::stereo(), Set::mono(), false },
@@ -171,7 +193,8 @@ TEST (HostView, StateMovesToASecondInstance)
     {
         EXPECT_NEAR (parameterNamed (*second, names[i])->getValue(), values[i], 1.0e-4f) << names[i];
         EXPECT_EQ (parameterNamed (*second, names[i])->getCurrentValueAsText(),
-                   parameterNamed (*first, names[i])->getCurrentValueAsText()) << names[i];
+                   parameterNamed (*first, names[i])->getCurrentValueAsText())
+            << names[i];
     }
 }
 
@@ -179,7 +202,11 @@ TEST (HostView, StateMovesToASecondInstance)
 // is automated. Until then both sound the same; afterwards the change is heard.
 TEST (HostView, AutomationDuringPlayback)
 {
-    struct Case { const char* name; float value; };
+    struct Case
+    {
+        const char* name;
+        float value;
+    };
     const Case cases[] = { { params::in.name, 0.0f }, { params::air.name, 1.0f }, { params::tone.name, 0.0f }, { params::wide.name, 1.0f }, { "Bypass", 1.0f } };
 
     for (const auto& c : cases)

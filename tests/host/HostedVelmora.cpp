@@ -13,8 +13,7 @@ namespace velmora::hosttest
 
     const juce::PluginDescription& description()
     {
-        static const juce::PluginDescription scanned = []
-        {
+        static const juce::PluginDescription scanned = [] {
             juce::OwnedArray<juce::PluginDescription> types;
             const auto bundle = juce::File (VELMORA_BUNDLE_DIR).getFullPathName();
             format().findAllTypesForFile (types, bundle);

@@ -28,9 +28,7 @@ namespace velmora::hosttest
                 for (int xx = 0; xx < area.getWidth(); ++xx)
                 {
                     const auto p = XGetPixel (x, xx, y);
-                    pixels.setPixelColour (xx, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
-                                                                (juce::uint8) ((p >> 8) & 0xff),
-                                                                (juce::uint8) (p & 0xff)));
+                    pixels.setPixelColour (xx, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff), (juce::uint8) (p & 0xff)));
                 }
 
             XDestroyImage (x);

@@ -16,7 +16,14 @@ TEST (ParameterLayout, FourParametersInHostOrder)
     const auto& parameters = p.getParameters();
     ASSERT_EQ (parameters.size(), 4);
 
-    struct Expected { const char* id; const char* name; const char* label; float defaultValue; const char* text; };
+    struct Expected
+    {
+        const char* id;
+        const char* name;
+        const char* label;
+        float defaultValue;
+        const char* text;
+    };
     const Expected expected[] = {
         { "in", "In", "", 1.0f, "On" },
         { "air", "Air", "%", 0.3f, "30 %" },
@@ -70,14 +77,30 @@ TEST (ParameterLayout, LookingUpAnUnknownIdFailsLoudly)
 TEST (ParameterLayout, ValueTexts)
 {
     VelmoraProcessor p;
-    struct Case { const char* id; float value; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { "air", 0.3f, "30 %" }, { "air", 0.125f, "13 %" }, { "air", 0.005f, "1 %" }, { "air", 0.0049f, "0 %" },
-        { "air", 1.0f, "100 %" }, { "wide", 0.0f, "0 %" }, { "wide", 0.35f, "35 %" },
-        { "tone", 0.5f, "FLAT" }, { "tone", 0.25f, "WARM 50 %" }, { "tone", 0.0f, "WARM 100 %" },
-        { "tone", 0.75f, "BRIGHT 50 %" }, { "tone", 1.0f, "BRIGHT 100 %" }, { "tone", 0.497f, "WARM 1 %" },
+        { "air", 0.3f, "30 %" },
+        { "air", 0.125f, "13 %" },
+        { "air", 0.005f, "1 %" },
+        { "air", 0.0049f, "0 %" },
+        { "air", 1.0f, "100 %" },
+        { "wide", 0.0f, "0 %" },
+        { "wide", 0.35f, "35 %" },
+        { "tone", 0.5f, "FLAT" },
+        { "tone", 0.25f, "WARM 50 %" },
+        { "tone", 0.0f, "WARM 100 %" },
+        { "tone", 0.75f, "BRIGHT 50 %" },
+        { "tone", 1.0f, "BRIGHT 100 %" },
+        { "tone", 0.497f, "WARM 1 %" },
         // On the parameter's steps "FLAT" runs from 0.4976 to 0.5025: step 0.4975 lands a hair below 0.4975.
-        { "tone", 0.4975f, "WARM 1 %" }, { "tone", 0.4976f, "FLAT" }, { "tone", 0.5025f, "FLAT" },
+        { "tone", 0.4975f, "WARM 1 %" },
+        { "tone", 0.4976f, "FLAT" },
+        { "tone", 0.5025f, "FLAT" },
         { "tone", 0.5026f, "BRIGHT 1 %" },
     };
 
@@ -88,16 +111,39 @@ TEST (ParameterLayout, ValueTexts)
 TEST (ParameterLayout, TypedTexts)
 {
     VelmoraProcessor p;
-    struct Case { const char* id; const char* text; float value; };
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float value;
+    };
     const Case cases[] = {
-        { "air", "35", 0.35f }, { "air", "35 %", 0.35f }, { "air", "150", 1.0f }, { "air", "-5", 0.0f },
-        { "air", "abc", 0.0f }, { "air", "0.35", 0.0035f }, { "wide", "  50", 0.5f }, { "wide", "0.5", 0.005f },
-        { "tone", "flat", 0.5f }, { "tone", " FLAT ", 0.5f }, { "tone", "WARM 50 %", 0.25f },
-        { "tone", "warm 100", 0.0f }, { "tone", "BRIGHT 20 %", 0.6f }, { "tone", "BRIGHT 150", 1.0f },
-        { "tone", "WARM", 0.5f }, { "tone", "WARM -20", 0.4f }, { "tone", "0.7", 0.7f }, { "tone", "7", 1.0f },
-        { "tone", "FLAT 0", 0.0f }, { "tone", "bright 30", 0.65f }, { "tone", "Warm 30 %", 0.35f },
+        { "air", "35", 0.35f },
+        { "air", "35 %", 0.35f },
+        { "air", "150", 1.0f },
+        { "air", "-5", 0.0f },
+        { "air", "abc", 0.0f },
+        { "air", "0.35", 0.0035f },
+        { "wide", "  50", 0.5f },
+        { "wide", "0.5", 0.005f },
+        { "tone", "flat", 0.5f },
+        { "tone", " FLAT ", 0.5f },
+        { "tone", "WARM 50 %", 0.25f },
+        { "tone", "warm 100", 0.0f },
+        { "tone", "BRIGHT 20 %", 0.6f },
+        { "tone", "BRIGHT 150", 1.0f },
+        { "tone", "WARM", 0.5f },
+        { "tone", "WARM -20", 0.4f },
+        { "tone", "0.7", 0.7f },
+        { "tone", "7", 1.0f },
+        { "tone", "FLAT 0", 0.0f },
+        { "tone", "bright 30", 0.65f },
+        { "tone", "Warm 30 %", 0.35f },
         // JUCE reads "nan" and "inf" as numbers: infinity is limited, not-a-number is no number.
-        { "air", "nan", 0.0f }, { "wide", "-NaN %", 0.0f }, { "tone", "nan", 0.0f }, { "air", "inf", 1.0f },
+        { "air", "nan", 0.0f },
+        { "wide", "-NaN %", 0.0f },
+        { "tone", "nan", 0.0f },
+        { "air", "inf", 1.0f },
         { "tone", "-inf", 0.0f },
     };
 

@@ -55,7 +55,13 @@ TEST (StateChunkReader, TakesTheTextTheEnvelopeHolds)
 {
     const std::string root ("<Velmora><PARAM id=\"air\" value=\"0.5\"/></Velmora>");
 
-    struct Case { const char* what; std::string text; juce::int64 lengthField; bool accepted; };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        juce::int64 lengthField;
+        bool accepted;
+    };
     const Case cases[] = {
         { "exact", root, -1, true },
         { "length cuts the root short", root, (juce::int64) root.size() - 1, false },

@@ -40,8 +40,9 @@ namespace
     juce::String paramsXml (const juce::String& tag, float air, float tone)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + tag + "><PARAM id=\"in\" value=\"0.0\"/>"
-               "<PARAM id=\"air\" value=\"" + juce::String (air) + "\"/><PARAM id=\"tone\" value=\"" + juce::String (tone)
-               + "\"/><PARAM id=\"wide\" value=\"0.9\"/></" + tag + ">";
+                                                                      "<PARAM id=\"air\" value=\""
+             + juce::String (air) + "\"/><PARAM id=\"tone\" value=\"" + juce::String (tone)
+             + "\"/><PARAM id=\"wide\" value=\"0.9\"/></" + tag + ">";
     }
 
     std::vector<float> values (VelmoraProcessor& p)
@@ -157,7 +158,11 @@ TEST (StateChunk, DefectiveChunksChangeNothing)
 
     juce::MemoryBlock eightBytes (good.getData(), 8);
 
-    struct Case { const char* what; juce::MemoryBlock chunk; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock chunk;
+    };
     const Case cases[] = {
         { "other root tag", chunkAround (paramsXml ("Velmora2", 0.75f, 0.2f)) },
         { "wrong magic", wrongMagic },
@@ -184,7 +189,7 @@ TEST (StateChunk, LengthBeyondTheDataReadsWhatIsThere)
 {
     VelmoraProcessor p;
     auto chunk = chunkAround (paramsXml ("Velmora", 0.75f, 0.2f), 100000);
-    chunk.setSize (chunk.getSize() - 1);    // no terminating zero either
+    chunk.setSize (chunk.getSize() - 1);   // no terminating zero either
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_FLOAT_EQ (p.requireRawValue (params::air.id).load(), 0.75f);
     EXPECT_FLOAT_EQ (p.requireRawValue (params::tone.id).load(), 0.2f);
@@ -200,8 +205,7 @@ TEST (StateChunk, LoadDuringPlaybackKeepsTheEngineRunning)
     juce::AudioBuffer<float> buffer (2, 256);
     juce::Random random (5);
 
-    auto runBlock = [&]
-    {
+    auto runBlock = [&] {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 256; ++i)
                 buffer.setSample (c, i, random.nextFloat() - 0.5f);
@@ -245,7 +249,12 @@ TEST (StateChunk, LoadsWhatJuceLoads)
     const juce::String four ("<PARAM id=\"in\" value=\"0.0\"/><PARAM id=\"air\" value=\"0.75\"/>"
                              "<PARAM id=\"tone\" value=\"0.2000000029802322\"/><PARAM id=\"wide\" value=\"0.9\"/>");
 
-    struct Case { const char* what; juce::String text; bool sameSave; };
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool sameSave;
+    };
     const Case cases[] = {
         { "as written", declaration + "<Velmora>" + four + "</Velmora>", true },
         { "no declaration", "<Velmora>" + four + "</Velmora>", true },
@@ -255,15 +264,19 @@ TEST (StateChunk, LoadsWhatJuceLoads)
         { "blanks, line breaks and comments",
           "\n  <?xml version=\"1.0\"?>\n<!-- saved by hand -->\r\n<Velmora >\n\t<PARAM id = \"in\" value=\"1\" />\n"
           "  <!-- air --><PARAM id='air' value=' 0.5 '/>\n  <PARAM id=\"tone\" value=\"0.25\"></PARAM>\n"
-          "  <PARAM id=\"wide\" value=\"1\"/>\n</Velmora>\n<!-- end -->", true },
+          "  <PARAM id=\"wide\" value=\"1\"/>\n</Velmora>\n<!-- end -->",
+          true },
         { "value before id", declaration + "<Velmora><PARAM value=\"0.6\" id=\"air\"/><PARAM id=\"in\" value=\"1\"/>"
-                                           "<PARAM id=\"tone\" value=\"0.4\"/><PARAM value=\"0.1\" id=\"wide\"/></Velmora>", true },
+                                           "<PARAM id=\"tone\" value=\"0.4\"/><PARAM value=\"0.1\" id=\"wide\"/></Velmora>",
+          true },
         { "in another order", declaration + "<Velmora><PARAM id=\"wide\" value=\"0.2\"/><PARAM id=\"tone\" value=\"0.7\"/>"
-                                            "<PARAM id=\"air\" value=\"0.1\"/><PARAM id=\"in\" value=\"0\"/></Velmora>", true },
+                                            "<PARAM id=\"air\" value=\"0.1\"/><PARAM id=\"in\" value=\"0\"/></Velmora>",
+          true },
         { "text after the root", declaration + "<Velmora>" + four + "</Velmora> trailing text", true },
         { "text inside the root", declaration + "<Velmora>some &amp; text" + four + "</Velmora>", true },
         { "out of range", declaration + "<Velmora><PARAM id=\"in\" value=\"5\"/><PARAM id=\"air\" value=\"1.7\"/>"
-                                        "<PARAM id=\"tone\" value=\"-0.2\"/><PARAM id=\"wide\" value=\"-3e2\"/></Velmora>", false },
+                                        "<PARAM id=\"tone\" value=\"-0.2\"/><PARAM id=\"wide\" value=\"-3e2\"/></Velmora>",
+          false },
         { "missing PARAMs (older chunk)", declaration + "<Velmora><PARAM id=\"tone\" value=\"0.8\"/></Velmora>", false },
         { "empty root", declaration + "<Velmora/>", false },
         { "a PARAM twice, the last one wins", declaration + "<Velmora>" + four + "<PARAM id=\"air\" value=\"0.15\"/></Velmora>", false },
@@ -328,8 +341,7 @@ TEST (StateChunk, HostileChunksLoadSafelyOrNotAtAll)
     withTrailer.append (&forgedSize, 8);
     withTrailer.append ("JUCEPrivateData", 15);
 
-    auto withTextLength = [] (std::string_view text)
-    {
+    auto withTextLength = [] (std::string_view text) {
         juce::MemoryOutputStream out;
         out.write ("VC2!", 4);
         out.writeInt ((int) text.size());
@@ -340,7 +352,12 @@ TEST (StateChunk, HostileChunksLoadSafelyOrNotAtAll)
     const std::string invalidUtf8Instruction ("<a><?\xfc\x80\x80?>e");
     const std::string longInvalidUtf8 = "<Velmora><?" + std::string (300000, '\xfc');
 
-    struct Case { juce::String what; juce::MemoryBlock chunk; std::optional<std::vector<float>> expected; };
+    struct Case
+    {
+        juce::String what;
+        juce::MemoryBlock chunk;
+        std::optional<std::vector<float>> expected;
+    };
     const Case cases[] = {
         { "instruction then text", chunkAround ("<a><?x?>e"), {} },
         { "instruction then text in the root", chunkAround (declaration + "<Velmora>" + four + "<?x?>e</Velmora>"), {} },
@@ -352,10 +369,20 @@ TEST (StateChunk, HostileChunksLoadSafelyOrNotAtAll)
         { "a forged private-data trailer", withTrailer, applied },
         { "id given twice", chunkAround (declaration + "<Velmora><PARAM id=\"air\" id=\"wide\" value=\"0.9\"/></Velmora>"), {} },
         { "root attribute given twice", chunkAround ("<Velmora a=\"1\" a=\"2\">" + four + "</Velmora>"), {} },
-        { "33 attributes", chunkAround ("<Velmora" + [] { juce::String a; for (int i = 0; i < 33; ++i) a << " a" << i << "=\"\""; return a; }()
-                                        + ">" + four + "</Velmora>"), {} },
-        { "32 attributes", chunkAround ("<Velmora" + [] { juce::String a; for (int i = 0; i < 32; ++i) a << " a" << i << "=\"\""; return a; }()
-                                        + ">" + four + "</Velmora>"), applied },
+        { "33 attributes", chunkAround ("<Velmora" + [] {
+              juce::String a;
+              for (int i = 0; i < 33; ++i)
+                  a << " a" << i << "=\"\"";
+              return a;
+          }() + ">" + four + "</Velmora>"),
+          {} },
+        { "32 attributes", chunkAround ("<Velmora" + [] {
+              juce::String a;
+              for (int i = 0; i < 32; ++i)
+                  a << " a" << i << "=\"\"";
+              return a;
+          }() + ">" + four + "</Velmora>"),
+          applied },
         { "a DOCTYPE with entities", chunkAround ("<!DOCTYPE v [<!ENTITY a \"aaaa\">]><Velmora>" + four + "</Velmora>"), {} },
         { "an unknown entity", chunkAround ("<Velmora x=\"&a;\">" + four + "</Velmora>"), {} },
         { "a CDATA section", chunkAround ("<Velmora><![CDATA[x]]>" + four + "</Velmora>"), {} },
@@ -402,14 +429,38 @@ TEST (StateChunk, HostileChunksLoadSafelyOrNotAtAll)
 // value (0.8 here). Numbers beyond 0..1, infinities included, are limited.
 TEST (StateChunk, ValuesThatAreNoNumberKeepTheCurrentValue)
 {
-    struct Case { const char* text; float air; };
+    struct Case
+    {
+        const char* text;
+        float air;
+    };
     const Case cases[] = {
-        { "nan", 0.8f }, { "NaN", 0.8f }, { "-nan", 0.8f }, { " nan ", 0.8f }, { "nan(0x1)", 0.8f },
-        { "&#110;&#97;&#110;", 0.8f }, { "&#x4E;aN", 0.8f }, { "", 0.8f }, { "abc", 0.8f }, { "0.5abc", 0.8f },
-        { "0x1p-1", 0.8f }, { "1e", 0.8f }, { ".", 0.8f }, { "--1", 0.8f },
-        { "inf", 1.0f }, { "-Infinity", 0.0f }, { "1e999", 1.0f }, { "-1e999", 0.0f }, { "1e-999", 0.0f },
-        { "1.7", 1.0f }, { "-0.2", 0.0f }, { "+.5", 0.5f }, { "5e-1", 0.5f }, { " 0.25\n", 0.25f },
-        { "&#48;.75", 0.75f }, { "0.0000000000000000000000000000000000000000000000000001", 0.0f },
+        { "nan", 0.8f },
+        { "NaN", 0.8f },
+        { "-nan", 0.8f },
+        { " nan ", 0.8f },
+        { "nan(0x1)", 0.8f },
+        { "&#110;&#97;&#110;", 0.8f },
+        { "&#x4E;aN", 0.8f },
+        { "", 0.8f },
+        { "abc", 0.8f },
+        { "0.5abc", 0.8f },
+        { "0x1p-1", 0.8f },
+        { "1e", 0.8f },
+        { ".", 0.8f },
+        { "--1", 0.8f },
+        { "inf", 1.0f },
+        { "-Infinity", 0.0f },
+        { "1e999", 1.0f },
+        { "-1e999", 0.0f },
+        { "1e-999", 0.0f },
+        { "1.7", 1.0f },
+        { "-0.2", 0.0f },
+        { "+.5", 0.5f },
+        { "5e-1", 0.5f },
+        { " 0.25\n", 0.25f },
+        { "&#48;.75", 0.75f },
+        { "0.0000000000000000000000000000000000000000000000000001", 0.0f },
         { "1000000000000000000000000000000000000000000000000000000000000000000000", 1.0f },
     };
 

@@ -68,19 +68,28 @@ TEST (VelmoraEditor, LaysOutEveryWidgetAtItsDesignRectangleAtEveryScale)
     EditorFixture f;
     auto& e = *f.editor;
 
-    struct Expected { juce::Component* component; juce::Rectangle<int> bounds; const char* name; };
+    struct Expected
+    {
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+        const char* name;
+    };
     const Expected expected[] = {
-        { &e.getInSwitch(),       { 582, 17, 54, 26 },   "IN switch" },
-        { &e.getAirKnob(),        { 55, 105, 145, 146 }, "AIR knob" },
-        { &e.getToneKnob(),       { 202, 105, 145, 146 }, "tone knob" },
-        { &e.getWideKnob(),       { 349, 105, 145, 146 }, "WIDE knob" },
-        { &e.getOutCaption(),     { 526, 216, 100, 14 }, "OUT caption" },
-        { &e.getOutputMeter(),    { 570, 87, 12, 126 },  "meter" },
-        { &e.getClipLamp(),       { 565, 232, 22, 22 },  "clip lamp" },
+        { &e.getInSwitch(), { 582, 17, 54, 26 }, "IN switch" },
+        { &e.getAirKnob(), { 55, 105, 145, 146 }, "AIR knob" },
+        { &e.getToneKnob(), { 202, 105, 145, 146 }, "tone knob" },
+        { &e.getWideKnob(), { 349, 105, 145, 146 }, "WIDE knob" },
+        { &e.getOutCaption(), { 526, 216, 100, 14 }, "OUT caption" },
+        { &e.getOutputMeter(), { 570, 87, 12, 126 }, "meter" },
+        { &e.getClipLamp(), { 565, 232, 22, 22 }, "clip lamp" },
         { &e.getCeilingCaption(), { 526, 256, 100, 16 }, "0 dBFS caption" },
     };
 
-    struct Size { int width, height; float scale; };
+    struct Size
+    {
+        int width, height;
+        float scale;
+    };
 
     for (auto size : { Size { 680, 300, 1.0f }, Size { 1020, 450, 1.5f }, Size { 850, 375, 1.25f } })
     {
@@ -110,8 +119,16 @@ TEST (VelmoraEditor, ScaleFollowsTheWidthWithinItsLimits)
 {
     EditorFixture f;
 
-    const struct { int width; float scale; } cases[] = {
-        { 680, 1.0f }, { 850, 1.25f }, { 1020, 1.5f }, { 600, 1.0f }, { 1300, 1.5f },
+    const struct
+    {
+        int width;
+        float scale;
+    } cases[] = {
+        { 680, 1.0f },
+        { 850, 1.25f },
+        { 1020, 1.5f },
+        { 600, 1.0f },
+        { 1300, 1.5f },
     };
 
     for (auto c : cases)
@@ -132,9 +149,18 @@ TEST (VelmoraEditor, ScaleFollowsTheWidthWithinItsLimits)
 
 TEST (VelmoraEditor, MeterLevelForPeaks)
 {
-    const struct { float peak; float level; } cases[] = {
-        { 1.0f, 40.0f }, { 0.1f, 20.0f }, { 0.01f, 0.0f }, { 0.00005f, 0.0f },
-        { 0.0f, 0.0f }, { 2.0f, 46.0206f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+    const struct
+    {
+        float peak;
+        float level;
+    } cases[] = {
+        { 1.0f, 40.0f },
+        { 0.1f, 20.0f },
+        { 0.01f, 0.0f },
+        { 0.00005f, 0.0f },
+        { 0.0f, 0.0f },
+        { 2.0f, 46.0206f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f },
     };
 
     for (auto c : cases)
@@ -209,8 +235,7 @@ TEST (VelmoraEditor, SurvivesBeingOpenedAndClosedWhileAudioRuns)
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         juce::Random random (1);
@@ -254,9 +279,15 @@ TEST (VelmoraEditor, ShowsTheUpdateBadgeOnlyWhenANewerReleaseIsKnown)
     setenv ("KESTRIN_UPDATE_DIR", folder.getFullPathName().toRawUTF8(), 1);
 
     // Around the installed version (the tests assume it is at least 0.1).
-    const struct { juce::String offered; bool shown; } cases[] = {
-        { identity::version, false }, { juce::String (identity::version) + ".1", true },
-        { "0.0.1", false }, { "999", true },
+    const struct
+    {
+        juce::String offered;
+        bool shown;
+    } cases[] = {
+        { identity::version, false },
+        { juce::String (identity::version) + ".1", true },
+        { "0.0.1", false },
+        { "999", true },
     };
 
     for (auto c : cases)
@@ -265,7 +296,8 @@ TEST (VelmoraEditor, ShowsTheUpdateBadgeOnlyWhenANewerReleaseIsKnown)
         const auto now = juce::String (juce::Time::currentTimeMillis());
         const auto json = juce::String ("{ \"attemptedAt\": ") + now + ", \"fetchedAt\": " + now
                         + ", \"feed\": { \"schema\": 1, \"products\": { \"" + identity::productKey + "\": { \"name\": \"Velmora\","
-                          " \"win\": { \"version\": \"" + c.offered + "\", \"url\": \"https://kestrin.audio/velmora\" } } } } }";
+                                                                                                     " \"win\": { \"version\": \""
+                        + c.offered + "\", \"url\": \"https://kestrin.audio/velmora\" } } } } }";
         ASSERT_TRUE (folder.getChildFile ("feed.json").replaceWithText (json));
 
         EditorFixture f;

@@ -55,7 +55,11 @@ TEST (VelmoraProcessor, AnswersTheHostsQuestions)
 TEST (VelmoraProcessor, AcceptsOnlyMatchingMonoOrStereo)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::mono(), true },
@@ -99,7 +103,7 @@ TEST (VelmoraProcessor, StereoBlockIsProcessedAndItsPeakPublished)
     }
 
     EXPECT_GT (lastPeak, 0.5f);
-    EXPECT_NE (p.getEngine().writeIndex, 0);    // the widener ran
+    EXPECT_NE (p.getEngine().writeIndex, 0);   // the widener ran
 
     // A block of no samples publishes 0 and leaves the engine alone.
     const auto before = p.getEngine();
@@ -154,11 +158,22 @@ TEST (VelmoraProcessor, RawValuesReachTheEngineLimited)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
 
-    struct Case { const char* id; float raw; float expected; };
+    struct Case
+    {
+        const char* id;
+        float raw;
+        float expected;
+    };
     const Case cases[] = {
-        { "air", 1.7f, 1.0f }, { "air", -0.2f, 0.0f }, { "air", 0.42f, 0.42f },
-        { "tone", inf, 1.0f }, { "tone", -inf, 0.0f }, { "wide", 0.5f, 0.5f },
-        { "air", nan, 0.3f }, { "tone", nan, 0.5f }, { "wide", nan, 0.35f },
+        { "air", 1.7f, 1.0f },
+        { "air", -0.2f, 0.0f },
+        { "air", 0.42f, 0.42f },
+        { "tone", inf, 1.0f },
+        { "tone", -inf, 0.0f },
+        { "wide", 0.5f, 0.5f },
+        { "air", nan, 0.3f },
+        { "tone", nan, 0.5f },
+        { "wide", nan, 0.35f },
     };
 
     for (const auto& c : cases)
@@ -176,7 +191,11 @@ TEST (VelmoraProcessor, RawValuesReachTheEngineLimited)
         EXPECT_EQ (actual, c.expected) << c.id << " = " << c.raw;
     }
 
-    struct SwitchCase { float raw; bool on; };
+    struct SwitchCase
+    {
+        float raw;
+        bool on;
+    };
     for (const auto& c : { SwitchCase { 1.0f, true }, SwitchCase { 0.5f, true }, SwitchCase { 0.49f, false },
                            SwitchCase { 0.0f, false }, SwitchCase { nan, false } })
     {

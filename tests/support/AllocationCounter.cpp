@@ -53,29 +53,29 @@ namespace velmora::test
         ++armed;
     }
 
-    ScopedAllocationCount::~ScopedAllocationCount() noexcept     { --armed; }
-    long ScopedAllocationCount::allocations() const noexcept     { return allocationCount - allocationsAtStart; }
-    long ScopedAllocationCount::releases() const noexcept        { return releaseCount - releasesAtStart; }
+    ScopedAllocationCount::~ScopedAllocationCount() noexcept { --armed; }
+    long ScopedAllocationCount::allocations() const noexcept { return allocationCount - allocationsAtStart; }
+    long ScopedAllocationCount::releases() const noexcept { return releaseCount - releasesAtStart; }
 }
 
-void* operator new (std::size_t size)                                              { return orThrow (allocate (size)); }
-void* operator new[] (std::size_t size)                                            { return orThrow (allocate (size)); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept              { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept            { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a)                          { return orThrow (allocateAligned (size, a)); }
-void* operator new[] (std::size_t size, std::align_val_t a)                        { return orThrow (allocateAligned (size, a)); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept   { return allocateAligned (size, a); }
+void* operator new (std::size_t size) { return orThrow (allocate (size)); }
+void* operator new[] (std::size_t size) { return orThrow (allocate (size)); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void* operator new (std::size_t size, std::align_val_t a) { return orThrow (allocateAligned (size, a)); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return orThrow (allocateAligned (size, a)); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned (size, a); }
 
-void operator delete (void* p) noexcept                                            { release (p); }
-void operator delete[] (void* p) noexcept                                          { release (p); }
-void operator delete (void* p, std::size_t) noexcept                               { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept                             { release (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept                     { release (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept                   { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept                          { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept                        { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept             { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept           { release (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept   { release (p); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }

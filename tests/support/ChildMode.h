@@ -30,4 +30,4 @@ namespace velmora::test
 }
 
 #define VELMORA_CHILD_MODE(name, function) \
-    static const velmora::test::ChildModeRegistration childModeRegistration_##function { name, function };
+ static const velmora::test::ChildModeRegistration childModeRegistration_##function { name, function };

@@ -21,8 +21,16 @@ namespace velmora::test
         }
 
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override                          { ++count; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+        bool invalidateAll() override
+        {
+            ++count;
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++count;
+            return true;
+        }
         void releaseResources() override {}
 
         int count = 0;

@@ -3,10 +3,10 @@
 // inside JUCE only) from the source tree. TSAN_OPTIONS in the environment still adds
 // to or overrides these.
 
-#if defined (__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
  #define VELMORA_THREAD_SANITIZER 1
-#elif defined (__has_feature)
- #if __has_feature (thread_sanitizer)
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
   #define VELMORA_THREAD_SANITIZER 1
  #endif
 #endif

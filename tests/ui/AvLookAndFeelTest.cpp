@@ -39,39 +39,64 @@ TEST (AvLookAndFeel, ColourSchemeAndTable)
     AvLookAndFeel lf;
 
     using UI = juce::LookAndFeel_V4::ColourScheme::UIColour;
-    const std::pair<UI, juce::uint32> scheme[] =
-    {
-        { UI::windowBackground, 0xff191613 }, { UI::widgetBackground, 0xff14110f }, { UI::menuBackground, 0xff211d1a },
-        { UI::outline, 0xff3e3a36 },          { UI::defaultText, 0xffe9e8e6 },      { UI::defaultFill, 0xff3e3a36 },
-        { UI::highlightedText, 0xffffffff },  { UI::highlightedFill, 0xfff56b0f },  { UI::menuText, 0xffe9e8e6 },
+    const std::pair<UI, juce::uint32> scheme[] = {
+        { UI::windowBackground, 0xff191613 },
+        { UI::widgetBackground, 0xff14110f },
+        { UI::menuBackground, 0xff211d1a },
+        { UI::outline, 0xff3e3a36 },
+        { UI::defaultText, 0xffe9e8e6 },
+        { UI::defaultFill, 0xff3e3a36 },
+        { UI::highlightedText, 0xffffffff },
+        { UI::highlightedFill, 0xfff56b0f },
+        { UI::menuText, 0xffe9e8e6 },
     };
 
     for (auto& [ui, argb] : scheme)
         EXPECT_EQ (lf.getCurrentColourScheme().getUIColour (ui).getARGB(), argb) << (int) ui;
 
-    const std::pair<int, juce::uint32> table[] =
-    {
-        { juce::Slider::rotarySliderFillColourId, 0xfff56b0f },         { juce::Slider::rotarySliderOutlineColourId, 0xff706b63 },
-        { juce::Slider::thumbColourId, 0xffcbcbce },                    { juce::Slider::trackColourId, 0xfff56b0f },
-        { juce::Slider::backgroundColourId, 0xff100e0c },               { juce::Slider::textBoxTextColourId, 0xffe9e8e6 },
-        { juce::Slider::textBoxBackgroundColourId, 0xff14110f },        { juce::Slider::textBoxOutlineColourId, 0xff3e3a36 },
-        { juce::TextButton::buttonColourId, 0xff3a3a40 },               { juce::TextButton::buttonOnColourId, 0xfff56b0f },
-        { juce::TextButton::textColourOffId, 0xffe9e8e6 },              { juce::TextButton::textColourOnId, 0xffffffff },
-        { juce::ToggleButton::textColourId, 0xffb9b9bd },               { juce::ToggleButton::tickColourId, 0xfff56b0f },
-        { juce::Label::textColourId, 0xffe9e8e6 },                      { juce::Label::backgroundColourId, 0x00000000 },
-        { juce::Label::outlineColourId, 0x00000000 },                   { juce::ComboBox::backgroundColourId, 0xff14110f },
-        { juce::ComboBox::textColourId, 0xffe9e8e6 },                   { juce::ComboBox::outlineColourId, 0xff3e3a36 },
-        { juce::ComboBox::arrowColourId, 0xfff56b0f },                  { juce::ComboBox::focusedOutlineColourId, 0xfff56b0f },
-        { juce::PopupMenu::backgroundColourId, 0xff211d1a },            { juce::PopupMenu::textColourId, 0xffe9e8e6 },
-        { juce::PopupMenu::headerTextColourId, 0xffb9b9bd },            { juce::PopupMenu::highlightedBackgroundColourId, 0xfff56b0f },
-        { juce::PopupMenu::highlightedTextColourId, 0xffffffff },       { juce::TooltipWindow::backgroundColourId, 0xff2a2622 },
-        { juce::TooltipWindow::textColourId, 0xffe9e8e6 },              { juce::TooltipWindow::outlineColourId, 0x59f56b0f },
-        { juce::TextEditor::backgroundColourId, 0xff14110f },           { juce::TextEditor::textColourId, 0xffe9e8e6 },
-        { juce::TextEditor::highlightColourId, 0x59f56b0f },            { juce::TextEditor::outlineColourId, 0xff3e3a36 },
-        { juce::TextEditor::focusedOutlineColourId, 0xfff56b0f },       { juce::CaretComponent::caretColourId, 0xfff56b0f },
-        { juce::AlertWindow::backgroundColourId, 0xff2a2622 },          { juce::AlertWindow::textColourId, 0xffe9e8e6 },
-        { juce::AlertWindow::outlineColourId, 0xff3e3a36 },             { juce::ResizableWindow::backgroundColourId, 0xff191613 },
-        { juce::ScrollBar::thumbColourId, 0xff706b63 },                 { juce::BubbleComponent::backgroundColourId, 0xff191613 },
+    const std::pair<int, juce::uint32> table[] = {
+        { juce::Slider::rotarySliderFillColourId, 0xfff56b0f },
+        { juce::Slider::rotarySliderOutlineColourId, 0xff706b63 },
+        { juce::Slider::thumbColourId, 0xffcbcbce },
+        { juce::Slider::trackColourId, 0xfff56b0f },
+        { juce::Slider::backgroundColourId, 0xff100e0c },
+        { juce::Slider::textBoxTextColourId, 0xffe9e8e6 },
+        { juce::Slider::textBoxBackgroundColourId, 0xff14110f },
+        { juce::Slider::textBoxOutlineColourId, 0xff3e3a36 },
+        { juce::TextButton::buttonColourId, 0xff3a3a40 },
+        { juce::TextButton::buttonOnColourId, 0xfff56b0f },
+        { juce::TextButton::textColourOffId, 0xffe9e8e6 },
+        { juce::TextButton::textColourOnId, 0xffffffff },
+        { juce::ToggleButton::textColourId, 0xffb9b9bd },
+        { juce::ToggleButton::tickColourId, 0xfff56b0f },
+        { juce::Label::textColourId, 0xffe9e8e6 },
+        { juce::Label::backgroundColourId, 0x00000000 },
+        { juce::Label::outlineColourId, 0x00000000 },
+        { juce::ComboBox::backgroundColourId, 0xff14110f },
+        { juce::ComboBox::textColourId, 0xffe9e8e6 },
+        { juce::ComboBox::outlineColourId, 0xff3e3a36 },
+        { juce::ComboBox::arrowColourId, 0xfff56b0f },
+        { juce::ComboBox::focusedOutlineColourId, 0xfff56b0f },
+        { juce::PopupMenu::backgroundColourId, 0xff211d1a },
+        { juce::PopupMenu::textColourId, 0xffe9e8e6 },
+        { juce::PopupMenu::headerTextColourId, 0xffb9b9bd },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xfff56b0f },
+        { juce::PopupMenu::highlightedTextColourId, 0xffffffff },
+        { juce::TooltipWindow::backgroundColourId, 0xff2a2622 },
+        { juce::TooltipWindow::textColourId, 0xffe9e8e6 },
+        { juce::TooltipWindow::outlineColourId, 0x59f56b0f },
+        { juce::TextEditor::backgroundColourId, 0xff14110f },
+        { juce::TextEditor::textColourId, 0xffe9e8e6 },
+        { juce::TextEditor::highlightColourId, 0x59f56b0f },
+        { juce::TextEditor::outlineColourId, 0xff3e3a36 },
+        { juce::TextEditor::focusedOutlineColourId, 0xfff56b0f },
+        { juce::CaretComponent::caretColourId, 0xfff56b0f },
+        { juce::AlertWindow::backgroundColourId, 0xff2a2622 },
+        { juce::AlertWindow::textColourId, 0xffe9e8e6 },
+        { juce::AlertWindow::outlineColourId, 0xff3e3a36 },
+        { juce::ResizableWindow::backgroundColourId, 0xff191613 },
+        { juce::ScrollBar::thumbColourId, 0xff706b63 },
+        { juce::BubbleComponent::backgroundColourId, 0xff191613 },
         { juce::BubbleComponent::outlineColourId, 0xff3e3a36 },
     };
 
@@ -94,21 +119,25 @@ TEST (AvLookAndFeel, TooltipBoundsFollowThePointerQuadrant)
     // A parent area that does not start at the origin: its middle is at (400, 250).
     const juce::Rectangle<int> parent (100, 50, 600, 400);
 
-    struct Case { const char* what; juce::Point<int> p; int x, y; };
-
-    const Case cases[] =
+    struct Case
     {
-        { "upper left",                    { 200, 100 }, 224,             106 },
-        { "upper right",                   { 600, 100 }, 600 - w - 12,    106 },
-        { "lower left",                    { 200, 300 }, 224,             300 - h - 6 },
-        { "lower right",                   { 600, 300 }, 600 - w - 12,    300 - h - 6 },
-        { "exactly on the middle: left/up", { 400, 250 }, 424,            256 },
-        { "one past the middle",           { 401, 251 }, 401 - w - 12,    251 - h - 6 },
-        { "pointer left of the area",      { 20, 60 },   100,             66 },
-        { "right edge, pushed back in",    { 690, 440 }, 690 - w - 12,    440 - h - 6 },
-        { "bottom edge",                   { 300, 449 }, 324,             449 - h - 6 },
-        { "top-left corner outside",       { 0, 0 },     100,             50 },
-        { "far below the area",            { 300, 900 }, 324,             450 - h },
+        const char* what;
+        juce::Point<int> p;
+        int x, y;
+    };
+
+    const Case cases[] = {
+        { "upper left", { 200, 100 }, 224, 106 },
+        { "upper right", { 600, 100 }, 600 - w - 12, 106 },
+        { "lower left", { 200, 300 }, 224, 300 - h - 6 },
+        { "lower right", { 600, 300 }, 600 - w - 12, 300 - h - 6 },
+        { "exactly on the middle: left/up", { 400, 250 }, 424, 256 },
+        { "one past the middle", { 401, 251 }, 401 - w - 12, 251 - h - 6 },
+        { "pointer left of the area", { 20, 60 }, 100, 66 },
+        { "right edge, pushed back in", { 690, 440 }, 690 - w - 12, 440 - h - 6 },
+        { "bottom edge", { 300, 449 }, 324, 449 - h - 6 },
+        { "top-left corner outside", { 0, 0 }, 100, 50 },
+        { "far below the area", { 300, 900 }, 324, 450 - h },
     };
 
     for (auto& c : cases)
@@ -146,8 +175,8 @@ TEST (AvLookAndFeel, DrawsTheTooltipCard)
         lf.drawTooltip (g, "AIR", 120, 24);
     }
 
-    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);                         // rounded corner
-    EXPECT_EQ (image.getPixelAt (8, 12).getARGB(), 0xff2a2622u);               // card
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);                                  // rounded corner
+    EXPECT_EQ (image.getPixelAt (8, 12).getARGB(), 0xff2a2622u);                        // card
     EXPECT_GT (image.getPixelAt (0, 12).getRed(), image.getPixelAt (8, 12).getRed());   // accent rim
 
     // The text is centred and light.
@@ -167,7 +196,10 @@ TEST (AvLookAndFeel, CornerResizerShowsDotsOnlyWhenTouched)
 {
     AvLookAndFeel lf;
 
-    struct Case { bool over, dragging; };
+    struct Case
+    {
+        bool over, dragging;
+    };
 
     for (auto c : { Case { false, false }, Case { true, false }, Case { false, true }, Case { true, true } })
     {
@@ -229,9 +261,9 @@ TEST (AvLookAndFeel, ButtonFaceColourStateAndPress)
     const auto released = renderButton (lf, button, false, false);
     const auto pressed = renderButton (lf, button, false, true);
     EXPECT_EQ (released.getPixelAt (44, 4 + 1).getAlpha(), 255);
-    EXPECT_LT (pressed.getPixelAt (44, 4 + 1).getAlpha(), 0x48);       // only the outline's upper half
+    EXPECT_LT (pressed.getPixelAt (44, 4 + 1).getAlpha(), 0x48);   // only the outline's upper half
     EXPECT_EQ (pressed.getPixelAt (44, 4 + 2).getAlpha(), 255);
-    EXPECT_GT (released.getPixelAt (4 - 1, 4 + 12).getAlpha(), 0);     // shadow beyond the face
+    EXPECT_GT (released.getPixelAt (4 - 1, 4 + 12).getAlpha(), 0);   // shadow beyond the face
     EXPECT_EQ (pressed.getPixelAt (4 - 1, 4 + 12).getAlpha(), 0);
     EXPECT_GT (released.getPixelAt (44, 4 + 25).getAlpha(), 0);
     EXPECT_EQ (pressed.getPixelAt (44, 4 + 25).getAlpha(), 0);
@@ -248,7 +280,11 @@ TEST (AvLookAndFeel, DisabledButtonFadesFaceAndTextDifferently)
     juce::TextButton button ("OK");
     button.setSize (80, 24);
 
-    struct Case { bool enabled; int faceLow, faceHigh, textMax; };
+    struct Case
+    {
+        bool enabled;
+        int faceLow, faceHigh, textMax;
+    };
 
     for (auto c : { Case { true, 255, 255, 255 }, Case { false, 110, 150, 128 } })
     {
@@ -278,8 +314,7 @@ TEST (AvLookAndFeel, LabelOutlineOnlyWhileEditing)
     label.setColour (juce::Label::outlineColourId, juce::Colours::red);
     label.setEditable (true);
 
-    auto draw = [&]
-    {
+    auto draw = [&] {
         auto image = blank (80, 20);
         juce::Graphics g (image);
         lf.drawLabel (g, label);
@@ -303,8 +338,7 @@ TEST (AvLookAndFeel, ComboBoxArrowDimsWhenDisabled)
     box.setSize (120, 24);
     box.setLookAndFeel (&lf);
 
-    auto arrowPixel = [&]
-    {
+    auto arrowPixel = [&] {
         auto image = blank (120, 24);
         juce::Graphics g (image);
         lf.drawComboBox (g, 120, 24, false, 0, 0, 0, 0, box);
@@ -334,21 +368,40 @@ TEST (AvLookAndFeel, DrawsDoubleEncodedTextsRepaired)
     juce::Label label;
     label.setSize (160, 24);
 
-    const std::pair<const char*, DrawFn> painters[] =
-    {
-        { "tooltip", [&] (juce::Graphics& g, const juce::String& t) { lf.drawTooltip (g, t, 160, 24); } },
-        { "button", [&] (juce::Graphics& g, const juce::String& t) { button.setButtonText (t); lf.drawButtonText (g, button, false, false); } },
-        { "label", [&] (juce::Graphics& g, const juce::String& t) { label.setText (t, juce::dontSendNotification); lf.drawLabel (g, label); } },
-        { "menu item", [&] (juce::Graphics& g, const juce::String& t) { lf.drawPopupMenuItem (g, { 0, 0, 160, 24 }, false, true, false, false, false, t, {}, nullptr, nullptr); } },
-        { "menu shortcut", [&] (juce::Graphics& g, const juce::String& t) { lf.drawPopupMenuItem (g, { 0, 0, 160, 24 }, false, true, false, false, false, "x", t, nullptr, nullptr); } },
-        { "menu header", [&] (juce::Graphics& g, const juce::String& t) { lf.drawPopupMenuSectionHeader (g, { 0, 0, 160, 24 }, t); } },
+    const std::pair<const char*, DrawFn> painters[] = {
+        { "tooltip", [&] (juce::Graphics& g, const juce::String& t) {
+             lf.drawTooltip (g, t, 160, 24);
+         } },
+        { "button", [&] (juce::Graphics& g, const juce::String& t) {
+             button.setButtonText (t);
+             lf.drawButtonText (g, button, false, false);
+         } },
+        { "label", [&] (juce::Graphics& g, const juce::String& t) {
+             label.setText (t, juce::dontSendNotification);
+             lf.drawLabel (g, label);
+         } },
+        { "menu item", [&] (juce::Graphics& g, const juce::String& t) {
+             lf.drawPopupMenuItem (g, { 0, 0, 160, 24 }, false, true, false, false, false, t, {}, nullptr, nullptr);
+         } },
+        { "menu shortcut", [&] (juce::Graphics& g, const juce::String& t) {
+             lf.drawPopupMenuItem (g, { 0, 0, 160, 24 }, false, true, false, false, false, "x", t, nullptr, nullptr);
+         } },
+        { "menu header", [&] (juce::Graphics& g, const juce::String& t) {
+             lf.drawPopupMenuSectionHeader (g, { 0, 0, 160, 24 }, t);
+         } },
     };
 
     for (auto& [what, paint] : painters)
     {
         auto a = blank (160, 24), b = blank (160, 24);
-        { juce::Graphics g (a); paint (g, proper); }
-        { juce::Graphics g (b); paint (g, doubled); }
+        {
+            juce::Graphics g (a);
+            paint (g, proper);
+        }
+        {
+            juce::Graphics g (b);
+            paint (g, doubled);
+        }
 
         int differing = 0;
 

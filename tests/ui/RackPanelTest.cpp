@@ -9,10 +9,10 @@ using velmora::test::RepaintCounter;
 
 struct RackPanelTestAccess
 {
-    static juce::Image& cache (RackPanel& p)           { return p.backgroundCache; }
-    static const juce::String& brand (RackPanel& p)    { return p.brand; }
-    static const juce::String& header (RackPanel& p)   { return p.headerText; }
-    static const juce::String& title (RackPanel& p)    { return p.title; }
+    static juce::Image& cache (RackPanel& p) { return p.backgroundCache; }
+    static const juce::String& brand (RackPanel& p) { return p.brand; }
+    static const juce::String& header (RackPanel& p) { return p.headerText; }
+    static const juce::String& title (RackPanel& p) { return p.title; }
     static const juce::String& subtitle (RackPanel& p) { return p.subtitle; }
 };
 
@@ -48,19 +48,23 @@ namespace
 //==============================================================================
 TEST (RackPanel, AreasFollowTheLayoutFormulas)
 {
-    struct Case { bool cheeks; int w, h; Rect face, header, switchArea, body; };
-
-    const Case cases[] =
+    struct Case
     {
+        bool cheeks;
+        int w, h;
+        Rect face, header, switchArea, body;
+    };
+
+    const Case cases[] = {
         // The editor's design size, with ears and with wood cheeks.
         { false, 680, 300, { 30, 0, 620, 300 }, { 44, 10, 528, 40 }, { 582, 17, 54, 26 }, { 44, 50, 592, 236 } },
-        { true,  680, 300, { 22, 0, 636, 300 }, { 36, 10, 544, 40 }, { 590, 17, 54, 26 }, { 36, 50, 608, 236 } },
+        { true, 680, 300, { 22, 0, 636, 300 }, { 36, 10, 544, 40 }, { 590, 17, 54, 26 }, { 36, 50, 608, 236 } },
         // A short panel: the body keeps what is left after 50 on top and 14 at the bottom.
-        { false, 680, 70,  { 30, 0, 620, 70 },  { 44, 10, 528, 40 }, { 582, 17, 54, 26 }, { 44, 50, 592, 6 } },
+        { false, 680, 70, { 30, 0, 620, 70 }, { 44, 10, 528, 40 }, { 582, 17, 54, 26 }, { 44, 50, 592, 6 } },
         // Odd leftovers: the centring halves truncate toward zero ((13-54)/2 = -20, (25-26)/2 = 0).
-        { false, 101, 35,  { 30, 0, 41, 35 },   { 44, 10, 0, 25 },   { 24, 10, 54, 26 },  { 44, 35, 13, 0 } },
+        { false, 101, 35, { 30, 0, 41, 35 }, { 44, 10, 0, 25 }, { 24, 10, 54, 26 }, { 44, 35, 13, 0 } },
         // Narrower than both rails: nothing goes negative.
-        { false, 40, 5,    { 30, 0, 0, 5 },     { 44, 10, 0, 0 },    { 17, -3, 54, 26 },  { 44, 5, 0, 0 } },
+        { false, 40, 5, { 30, 0, 0, 5 }, { 44, 10, 0, 0 }, { 17, -3, 54, 26 }, { 44, 5, 0, 0 } },
     };
 
     for (auto& c : cases)
@@ -78,19 +82,22 @@ TEST (RackPanel, AreasFollowTheLayoutFormulas)
 
 TEST (RackPanel, CollapsesLetterSpacedTexts)
 {
-    struct Case { const char* in; const char* out; };
-
-    const Case cases[] =
+    struct Case
     {
-        { "V E L M O R A",                               "VELMORA" },
-        { "Velmora",                                     "Velmora" },
-        { "REMASTER \xc2\xb7 PRESENCE + WIDTH",          "REMASTER \xc2\xb7 PRESENCE + WIDTH" }, // 5 tokens, 2 singles
-        { "A B C",                                       "A B C" },      // fewer than four tokens
-        { "A B C DE",                                    "ABCDE" },      // one longer token is allowed
-        { "A B CD EF",                                   "A B CD EF" },  // two are not
-        { "  V   E  L M  ",                              "VELM" },       // repeated blanks are no tokens, all go
-        { "\xc3\xa9 \xc3\xa0 \xc3\xbc \xc3\xb6",         "\xc3\xa9\xc3\xa0\xc3\xbc\xc3\xb6" }, // one code point each
-        { "",                                            "" },
+        const char* in;
+        const char* out;
+    };
+
+    const Case cases[] = {
+        { "V E L M O R A", "VELMORA" },
+        { "Velmora", "Velmora" },
+        { "REMASTER \xc2\xb7 PRESENCE + WIDTH", "REMASTER \xc2\xb7 PRESENCE + WIDTH" },   // 5 tokens, 2 singles
+        { "A B C", "A B C" },                                                             // fewer than four tokens
+        { "A B C DE", "ABCDE" },                                                          // one longer token is allowed
+        { "A B CD EF", "A B CD EF" },                                                     // two are not
+        { "  V   E  L M  ", "VELM" },                                                     // repeated blanks are no tokens, all go
+        { "\xc3\xa9 \xc3\xa0 \xc3\xbc \xc3\xb6", "\xc3\xa9\xc3\xa0\xc3\xbc\xc3\xb6" },    // one code point each
+        { "", "" },
     };
 
     for (auto& c : cases)
@@ -124,7 +131,12 @@ TEST (RackPanel, SetSectionsDropsTheCacheAndRepaintsOnlyOnChange)
     two.add ({ { 516, 56, 120, 230 }, "Ceiling", true });
     const juce::Image stand (juce::Image::RGB, 4, 4, true);
 
-    struct Step { const char* what; juce::Array<RackPanel::Section> list; bool changes; };
+    struct Step
+    {
+        const char* what;
+        juce::Array<RackPanel::Section> list;
+        bool changes;
+    };
 
     auto retitled = two;
     retitled.getReference (1).title = "Output";
@@ -135,18 +147,17 @@ TEST (RackPanel, SetSectionsDropsTheCacheAndRepaintsOnlyOnChange)
     auto reversed = moved;
     reversed.swap (0, 1);
 
-    const Step steps[] =
-    {
-        { "first list",          two,       true },
-        { "same list again",     two,       false },
-        { "one title changed",   retitled,  true },
-        { "screws changed",      unscrewed, true },
-        { "bounds changed",      moved,     true },
-        { "same again",          moved,     false },
-        { "order changed",       reversed,  true },
+    const Step steps[] = {
+        { "first list", two, true },
+        { "same list again", two, false },
+        { "one title changed", retitled, true },
+        { "screws changed", unscrewed, true },
+        { "bounds changed", moved, true },
+        { "same again", moved, false },
+        { "order changed", reversed, true },
         { "one section dropped", juce::Array<RackPanel::Section> (reversed[0]), true },
-        { "emptied",             {},        true },
-        { "still empty",         {},        false },
+        { "emptied", {}, true },
+        { "still empty", {}, false },
     };
 
     for (auto& step : steps)
@@ -197,8 +208,7 @@ TEST (RackPanel, HeaderDrawsDividerAndSubtitleOnlyWhenThereIsOne)
 {
     // Compare against a panel with no header texts: the columns that differ show
     // how far the header reaches to the right.
-    auto rightmostHeaderColumn = [] (const juce::String& title, const juce::String& subtitle)
-    {
+    auto rightmostHeaderColumn = [] (const juce::String& title, const juce::String& subtitle) {
         RackPanel bare ("", "", Palette::graphite()), panel (title, subtitle, Palette::graphite());
         bare.setSize (680, 300);
         panel.setSize (680, 300);
@@ -244,8 +254,7 @@ TEST (RackPanel, RendersItsBackgroundOncePerSizeScaleAndSectionList)
     RackPanel panel ("Velmora", "SUB", Palette::cream());
     panel.setSize (680, 300);
 
-    auto paintAt = [&panel] (float scale)
-    {
+    auto paintAt = [&panel] (float scale) {
         juce::Image image (juce::Image::ARGB, juce::roundToInt (680 * scale), juce::roundToInt (300 * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
@@ -263,7 +272,7 @@ TEST (RackPanel, RendersItsBackgroundOncePerSizeScaleAndSectionList)
     EXPECT_EQ (first.getBounds(), juce::Rectangle<int> (0, 0, 680, 300));
 
     paintAt (1.0f);
-    EXPECT_EQ (RackPanelTestAccess::cache (panel), first);        // reused, not re-rendered
+    EXPECT_EQ (RackPanelTestAccess::cache (panel), first);   // reused, not re-rendered
 
     panel.setSections (sections);
     paintAt (1.0f);
@@ -276,7 +285,7 @@ TEST (RackPanel, RendersItsBackgroundOncePerSizeScaleAndSectionList)
 
     const auto big = paintAt (2.0f);
     EXPECT_EQ (RackPanelTestAccess::cache (panel).getBounds(), juce::Rectangle<int> (0, 0, 1360, 600));
-    EXPECT_EQ (big.getPixelAt (0, 0).getAlpha(), 255);            // opaque
+    EXPECT_EQ (big.getPixelAt (0, 0).getAlpha(), 255);   // opaque
 }
 
 TEST (RackPanel, TitleArrivingDoubleEncodedDrawsRepaired)

@@ -85,47 +85,45 @@ TEST (UpperCasedText, DoubleEncodedTextsDrawAsTheirProperSpellingInAUtf8Locale)
 
     WidgetTestProcessor processor;
 
-    struct Case { const char* what; std::function<juce::Image (const juce::String&)> render; };
-
-    const Case cases[] =
+    struct Case
     {
-        { "knob caption", [&] (const juce::String& text)
-            {
-                AvKnob knob (*processor.level, text, {});
-                return velmora::test::renderAlone (knob);
-            } },
-        { "knob scale label", [&] (const juce::String& text)
-            {
-                AvKnob knob (*processor.level, "TONE", {});
-                knob.valueToText = [text] (float) { return text.fromFirstOccurrenceOf (" ", false, false).upToLastOccurrenceOf (" ", false, false); };
-                return velmora::test::renderAlone (knob);
-            } },
-        { "caption", [] (const juce::String& text)
-            {
-                AvCaption caption (text, theme::caption, 7.5f, 0.3f);
-                return renderSized (caption, 160, 16);
-            } },
-        { "panel subtitle", [] (const juce::String& text)
-            {
-                RackPanel panel ("Velmora", text, Palette::cream());
-                return renderSized (panel, 680, 300);
-            } },
-        { "right ear legend (and title)", [] (const juce::String& text)
-            {
-                RackPanel panel (text, {}, Palette::cream());
-                return renderSized (panel, 680, 300);
-            } },
-        { "VU meter caption", [] (const juce::String& text)
-            {
-                VuMeter meter;
-                meter.setCaption (text);
-                return renderSized (meter, 200, 140);
-            } },
-        { "fader name", [&] (const juce::String& text)
-            {
-                AvFader fader (*processor.level, text);
-                return renderSized (fader, 160, 226);
-            } },
+        const char* what;
+        std::function<juce::Image (const juce::String&)> render;
+    };
+
+    const Case cases[] = {
+        { "knob caption", [&] (const juce::String& text) {
+             AvKnob knob (*processor.level, text, {});
+             return velmora::test::renderAlone (knob);
+         } },
+        { "knob scale label", [&] (const juce::String& text) {
+             AvKnob knob (*processor.level, "TONE", {});
+             knob.valueToText = [text] (float) {
+                 return text.fromFirstOccurrenceOf (" ", false, false).upToLastOccurrenceOf (" ", false, false);
+             };
+             return velmora::test::renderAlone (knob);
+         } },
+        { "caption", [] (const juce::String& text) {
+             AvCaption caption (text, theme::caption, 7.5f, 0.3f);
+             return renderSized (caption, 160, 16);
+         } },
+        { "panel subtitle", [] (const juce::String& text) {
+             RackPanel panel ("Velmora", text, Palette::cream());
+             return renderSized (panel, 680, 300);
+         } },
+        { "right ear legend (and title)", [] (const juce::String& text) {
+             RackPanel panel (text, {}, Palette::cream());
+             return renderSized (panel, 680, 300);
+         } },
+        { "VU meter caption", [] (const juce::String& text) {
+             VuMeter meter;
+             meter.setCaption (text);
+             return renderSized (meter, 200, 140);
+         } },
+        { "fader name", [&] (const juce::String& text) {
+             AvFader fader (*processor.level, text);
+             return renderSized (fader, 160, 226);
+         } },
     };
 
     for (const auto& c : cases)

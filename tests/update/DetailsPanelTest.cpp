@@ -40,9 +40,14 @@ namespace
         {
             host.setSize (width, height);
             host.addAndMakeVisible (otherChild);
-            panel = showDetailsPanel (host, release, "1.2.0", style,
-                                      [this] { ++closeCalls; },
-                                      [this] { ++skipCalls; });
+            panel = showDetailsPanel (
+                host, release, "1.2.0", style,
+                [this] {
+                    ++closeCalls;
+                },
+                [this] {
+                    ++skipCalls;
+                });
         }
 
         juce::Component host, otherChild;
@@ -69,16 +74,11 @@ namespace
         };
 
         const Case cases[] = {
-            { "design size, three notes", 680, 300, 3, false, 3,
-              { 170, 67, 340, 166 }, { 480, 73, 24, 20 }, { 184, 197, 156, 26 }, { 348, 197, 148, 26 } },
-            { "design size, eight notes", 680, 300, 8, false, 6,
-              { 170, 43, 340, 214 }, { 480, 49, 24, 20 }, { 184, 221, 156, 26 }, { 348, 221, 148, 26 } },
-            { "critical: download spans the row", 680, 300, 3, true, 3,
-              { 170, 67, 340, 166 }, { 480, 73, 24, 20 }, { 184, 197, 312, 26 }, { 496, 197, 0, 26 } },
-            { "narrow host", 300, 300, 3, false, 3,
-              { 10, 67, 280, 166 }, { 260, 73, 24, 20 }, { 24, 197, 126, 26 }, { 158, 197, 118, 26 } },
-            { "low host: one line, card H - 20", 680, 140, 3, false, 1,
-              { 170, 10, 340, 120 }, { 480, 16, 24, 20 }, { 184, 94, 156, 26 }, { 348, 94, 148, 26 } },
+            { "design size, three notes", 680, 300, 3, false, 3, { 170, 67, 340, 166 }, { 480, 73, 24, 20 }, { 184, 197, 156, 26 }, { 348, 197, 148, 26 } },
+            { "design size, eight notes", 680, 300, 8, false, 6, { 170, 43, 340, 214 }, { 480, 49, 24, 20 }, { 184, 221, 156, 26 }, { 348, 221, 148, 26 } },
+            { "critical: download spans the row", 680, 300, 3, true, 3, { 170, 67, 340, 166 }, { 480, 73, 24, 20 }, { 184, 197, 312, 26 }, { 496, 197, 0, 26 } },
+            { "narrow host", 300, 300, 3, false, 3, { 10, 67, 280, 166 }, { 260, 73, 24, 20 }, { 24, 197, 126, 26 }, { 158, 197, 118, 26 } },
+            { "low host: one line, card H - 20", 680, 140, 3, false, 1, { 170, 10, 340, 120 }, { 480, 16, 24, 20 }, { 184, 94, 156, 26 }, { 348, 94, 148, 26 } },
         };
 
         for (const auto& c : cases)
@@ -185,14 +185,19 @@ namespace
 
     TEST (DetailsPanel, EscapeAloneCloses)
     {
-        struct Case { const char* name; juce::KeyPress key; bool closes; };
+        struct Case
+        {
+            const char* name;
+            juce::KeyPress key;
+            bool closes;
+        };
 
         const Case cases[] = {
-            { "Escape",        juce::KeyPress (juce::KeyPress::escapeKey), true },
-            { "Shift+Escape",  juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), false },
-            { "Ctrl+Escape",   juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0), false },
-            { "Alt+Escape",    juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0), false },
-            { "Return",        juce::KeyPress (juce::KeyPress::returnKey), false },
+            { "Escape", juce::KeyPress (juce::KeyPress::escapeKey), true },
+            { "Shift+Escape", juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), false },
+            { "Ctrl+Escape", juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0), false },
+            { "Alt+Escape", juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0), false },
+            { "Return", juce::KeyPress (juce::KeyPress::returnKey), false },
         };
 
         for (const auto& c : cases)
@@ -202,24 +207,31 @@ namespace
 
             EXPECT_EQ (open.panel->keyPressed (c.key), c.closes);
             EXPECT_EQ (open.panel->isVisible(), ! c.closes);
-            pumpMessages (c.closes ? 2000 : 30, [&open] { return open.closeCalls > 0; });
+            pumpMessages (c.closes ? 2000 : 30, [&open] {
+                return open.closeCalls > 0;
+            });
             EXPECT_EQ (open.closeCalls, c.closes ? 1 : 0);
         }
     }
 
     TEST (DetailsPanel, PressOutsideTheCardClosesAndOnTheCardDoesNot)
     {
-        struct Case { const char* name; juce::Point<int> position; bool closes; };
+        struct Case
+        {
+            const char* name;
+            juce::Point<int> position;
+            bool closes;
+        };
 
         // Card at (170, 67, 340, 166): right edge 510, bottom edge 233 are outside.
         const Case cases[] = {
-            { "dimmed area, top left",          { 5, 5 },      true },
-            { "just left of the card",          { 169, 150 },  true },
-            { "just below the card",            { 300, 233 },  true },
-            { "just right of the card",         { 510, 150 },  true },
-            { "card's top-left pixel",          { 170, 67 },   false },
-            { "between the buttons",            { 344, 205 },  false },
-            { "card's bottom-right pixel",      { 509, 232 },  false },
+            { "dimmed area, top left", { 5, 5 }, true },
+            { "just left of the card", { 169, 150 }, true },
+            { "just below the card", { 300, 233 }, true },
+            { "just right of the card", { 510, 150 }, true },
+            { "card's top-left pixel", { 170, 67 }, false },
+            { "between the buttons", { 344, 205 }, false },
+            { "card's bottom-right pixel", { 509, 232 }, false },
         };
 
         for (const auto& c : cases)
@@ -229,7 +241,9 @@ namespace
 
             open.panel->mouseDown (pressAt (*open.panel, c.position));
             EXPECT_EQ (open.panel->isVisible(), ! c.closes);
-            pumpMessages (c.closes ? 2000 : 30, [&open] { return open.closeCalls > 0; });
+            pumpMessages (c.closes ? 2000 : 30, [&open] {
+                return open.closeCalls > 0;
+            });
             EXPECT_EQ (open.closeCalls, c.closes ? 1 : 0);
         }
     }
@@ -245,16 +259,18 @@ namespace
         bool visibleInCallback = true;
 
         owned = showDetailsPanel (host, makeRelease (3), "1.2.0", {},
-                                  [&]
-                                  {
+                                  [&] {
                                       panelSeenInCallback = owned.get();
                                       visibleInCallback = owned->isVisible();
                                       owned.reset();
-                                  }, {});
+                                  },
+                                  {});
         auto* panel = owned.get();
 
         panel->getCloseButton().triggerClick();
-        EXPECT_TRUE (pumpMessages (2000, [&] { return panelSeenInCallback != nullptr; }));
+        EXPECT_TRUE (pumpMessages (2000, [&] {
+            return panelSeenInCallback != nullptr;
+        }));
 
         EXPECT_EQ (panelSeenInCallback, panel) << "the panel is still alive when the callback runs";
         EXPECT_FALSE (visibleInCallback);
@@ -268,7 +284,9 @@ namespace
         open.panel->close();
         EXPECT_FALSE (open.panel->isVisible());
         EXPECT_EQ (open.closeCalls, 0);
-        EXPECT_TRUE (pumpMessages (2000, [&open] { return open.closeCalls == 1; }));
+        EXPECT_TRUE (pumpMessages (2000, [&open] {
+            return open.closeCalls == 1;
+        }));
     }
 
     TEST (DetailsPanel, DownloadOpensOnlyTheReleaseAddressAndCloses)
@@ -280,7 +298,9 @@ namespace
 
         OpenPanel open (680, 300, release);
         open.panel->getDownloadButton().triggerClick();
-        pumpMessages (2000, [&open] { return open.closeCalls == 1; });
+        pumpMessages (2000, [&open] {
+            return open.closeCalls == 1;
+        });
 
         EXPECT_EQ (open.closeCalls, 1);
         EXPECT_FALSE (open.panel->isVisible());
@@ -298,12 +318,19 @@ namespace
         juce::Component host;
         host.setSize (680, 300);
 
-        auto panel = showDetailsPanel (host, makeRelease (3), "1.2.0", {},
-                                       [&closeCalls] { ++closeCalls; },
-                                       [&] { stateAtSkip = updateFolder.folder.getChildFile ("state.json").loadFileAsString();
-                                             closeCallsAtSkip = closeCalls; });
+        auto panel = showDetailsPanel (
+            host, makeRelease (3), "1.2.0", {},
+            [&closeCalls] {
+                ++closeCalls;
+            },
+            [&] {
+                stateAtSkip = updateFolder.folder.getChildFile ("state.json").loadFileAsString();
+                closeCallsAtSkip = closeCalls;
+            });
         panel->getSkipButton().triggerClick();
-        pumpMessages (2000, [&closeCalls] { return closeCalls == 1; });
+        pumpMessages (2000, [&closeCalls] {
+            return closeCalls == 1;
+        });
 
         EXPECT_EQ (closeCalls, 1);
         EXPECT_EQ (closeCallsAtSkip, 0);

@@ -41,12 +41,12 @@ namespace
         };
 
         const Case cases[] = {
-            { "filled",              accent,                   false, false, accent,                   accent.withAlpha ((juce::uint8) 128) },
-            { "filled, hovered",     accent,                   true,  false, accent.brighter (0.12f),  accent.brighter (0.12f).withAlpha ((juce::uint8) 128) },
-            { "filled, pressed",     accent,                   true,  true,  accent.darker (0.2f),     accent.darker (0.2f).withAlpha ((juce::uint8) 128) },
-            { "outlined",            juce::Colour (0x00000000), false, false, juce::Colour (0x00000000), dimText.withAlpha ((juce::uint8) 76) },
-            { "outlined, hovered",   juce::Colour (0x00000000), true,  false, juce::Colour (0x00000000), dimText.withAlpha ((juce::uint8) 140) },
-            { "outlined, pressed",   juce::Colour (0x00000000), true,  true,  juce::Colour (0x00000000), dimText.withAlpha ((juce::uint8) 140) },
+            { "filled", accent, false, false, accent, accent.withAlpha ((juce::uint8) 128) },
+            { "filled, hovered", accent, true, false, accent.brighter (0.12f), accent.brighter (0.12f).withAlpha ((juce::uint8) 128) },
+            { "filled, pressed", accent, true, true, accent.darker (0.2f), accent.darker (0.2f).withAlpha ((juce::uint8) 128) },
+            { "outlined", juce::Colour (0x00000000), false, false, juce::Colour (0x00000000), dimText.withAlpha ((juce::uint8) 76) },
+            { "outlined, hovered", juce::Colour (0x00000000), true, false, juce::Colour (0x00000000), dimText.withAlpha ((juce::uint8) 140) },
+            { "outlined, pressed", juce::Colour (0x00000000), true, true, juce::Colour (0x00000000), dimText.withAlpha ((juce::uint8) 140) },
         };
 
         for (const auto& c : cases)

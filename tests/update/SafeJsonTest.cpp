@@ -22,16 +22,15 @@ namespace
         return s;
     }
 
-    juce::var parseBytes (const std::string& s)        { return parseJsonBytes (s.data(), s.size()); }
-    juce::var parseFileBytes (const std::string& s)    { return parseJsonFileData (s.data(), s.size()); }
+    juce::var parseBytes (const std::string& s) { return parseJsonBytes (s.data(), s.size()); }
+    juce::var parseFileBytes (const std::string& s) { return parseJsonFileData (s.data(), s.size()); }
 
     /** The text as UTF-16 code units with a byte-order mark, little- or big-endian. */
     std::string utf16 (const juce::String& text, bool bigEndian)
     {
         std::string out = bigEndian ? bytes ({ 0xfe, 0xff }) : bytes ({ 0xff, 0xfe });
 
-        auto addUnit = [&] (unsigned unit)
-        {
+        auto addUnit = [&] (unsigned unit) {
             const char high = (char) (unit >> 8), low = (char) (unit & 0xff);
             out += bigEndian ? std::string { high, low } : std::string { low, high };
         };
@@ -57,29 +56,33 @@ namespace
 
 TEST (SafeJson, OnlyStrictUtf8BecomesText)
 {
-    const struct { std::string text; bool valid; } cases[] = {
-        { "plain",                                   true },
-        { bytes ({ 0xc3, 0xa9 }),                    true },    // U+00E9
-        { bytes ({ 0xe2, 0x82, 0xac }),              true },    // U+20AC
-        { bytes ({ 0xed, 0x9f, 0xbf }),              true },    // U+D7FF, just below the surrogates
-        { bytes ({ 0xee, 0x80, 0x80 }),              true },    // U+E000, just above them
-        { bytes ({ 0xf0, 0x9f, 0x98, 0x80 }),        true },    // U+1F600
-        { bytes ({ 0xf4, 0x8f, 0xbf, 0xbf }),        true },    // U+10FFFF
-        { bytes ({ 0x80 }),                          false },   // a continuation byte alone
-        { bytes ({ 0xc0, 0xaf }),                    false },   // overlong "/"
-        { bytes ({ 0xc1, 0xbf }),                    false },
-        { bytes ({ 0xe0, 0x80, 0xaf }),              false },
-        { bytes ({ 0xf0, 0x80, 0x80, 0xaf }),        false },
-        { bytes ({ 0xed, 0xa0, 0x80 }),              false },   // U+D800
-        { bytes ({ 0xed, 0xbf, 0xbf }),              false },   // U+DFFF
-        { bytes ({ 0xf4, 0x90, 0x80, 0x80 }),        false },   // U+110000
-        { bytes ({ 0xf5, 0x80, 0x80, 0x80 }),        false },
-        { bytes ({ 0xfc }),                          false },
-        { bytes ({ 0xff }),                          false },
-        { bytes ({ 0xe2, 0x82 }),                    false },   // cut short
-        { bytes ({ 0xf0, 0x9f, 0x98 }),              false },
-        { bytes ({ 0xc3, 0x41 }),                    false },   // a lead without its continuation
-        { bytes ({ 0xe2, 0x28, 0xa1 }),              false },
+    const struct
+    {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        { "plain", true },
+        { bytes ({ 0xc3, 0xa9 }), true },               // U+00E9
+        { bytes ({ 0xe2, 0x82, 0xac }), true },         // U+20AC
+        { bytes ({ 0xed, 0x9f, 0xbf }), true },         // U+D7FF, just below the surrogates
+        { bytes ({ 0xee, 0x80, 0x80 }), true },         // U+E000, just above them
+        { bytes ({ 0xf0, 0x9f, 0x98, 0x80 }), true },   // U+1F600
+        { bytes ({ 0xf4, 0x8f, 0xbf, 0xbf }), true },   // U+10FFFF
+        { bytes ({ 0x80 }), false },                    // a continuation byte alone
+        { bytes ({ 0xc0, 0xaf }), false },              // overlong "/"
+        { bytes ({ 0xc1, 0xbf }), false },
+        { bytes ({ 0xe0, 0x80, 0xaf }), false },
+        { bytes ({ 0xf0, 0x80, 0x80, 0xaf }), false },
+        { bytes ({ 0xed, 0xa0, 0x80 }), false },         // U+D800
+        { bytes ({ 0xed, 0xbf, 0xbf }), false },         // U+DFFF
+        { bytes ({ 0xf4, 0x90, 0x80, 0x80 }), false },   // U+110000
+        { bytes ({ 0xf5, 0x80, 0x80, 0x80 }), false },
+        { bytes ({ 0xfc }), false },
+        { bytes ({ 0xff }), false },
+        { bytes ({ 0xe2, 0x82 }), false },   // cut short
+        { bytes ({ 0xf0, 0x9f, 0x98 }), false },
+        { bytes ({ 0xc3, 0x41 }), false },   // a lead without its continuation
+        { bytes ({ 0xe2, 0x28, 0xa1 }), false },
     };
 
     for (const auto& c : cases)
@@ -156,12 +159,12 @@ TEST (SafeJson, FileTextMayBeginWithAByteOrderMark)
     EXPECT_TRUE (isJsonObject (parseFileBytes (little)));
 
     const std::string broken[] = {
-        little + "x",                                                              // odd number of bytes
+        little + "x",                                                                      // odd number of bytes
         little.substr (0, insertAt) + bytes ({ 0x00, 0xd8 }) + little.substr (insertAt),   // lone high surrogate
         little.substr (0, insertAt) + bytes ({ 0x00, 0xdc }) + little.substr (insertAt),   // lone low surrogate
         little.substr (0, insertAt) + bytes ({ 0x00, 0x00 }) + little.substr (insertAt),   // NUL
-        little.substr (2),                                                         // UTF-16 without a mark
-        bytes ({ 0xff, 0xfe, 0x3d, 0xd8 }),                                       // a high surrogate at the end
+        little.substr (2),                                                                 // UTF-16 without a mark
+        bytes ({ 0xff, 0xfe, 0x3d, 0xd8 }),                                                // a high surrogate at the end
     };
 
     for (const auto& file : broken)
@@ -192,22 +195,26 @@ TEST (SafeJson, NumbersBeyondWhatTheParserCanCountAreRefused)
 {
     // JUCE's parser counts an integer's digits in 64 bits and an exponent's in 32,
     // without a check: beyond that its arithmetic overflows.
-    const struct { const char* json; bool parsed; } cases[] = {
-        { R"({ "a": 9223372036854775807 })",           true },
-        { R"({ "a": -9223372036854775807 })",          true },
-        { R"({ "a": 0000000000000000000000000001 })",  true },    // leading zeros count for nothing
-        { R"({ "a": 1.99999999999999999999999999 })",  true },    // fraction digits are not counted
+    const struct
+    {
+        const char* json;
+        bool parsed;
+    } cases[] = {
+        { R"({ "a": 9223372036854775807 })", true },
+        { R"({ "a": -9223372036854775807 })", true },
+        { R"({ "a": 0000000000000000000000000001 })", true },   // leading zeros count for nothing
+        { R"({ "a": 1.99999999999999999999999999 })", true },   // fraction digits are not counted
         { R"({ "a": 1e99999999, "b": 2E-00000000000000005 })", true },
         { R"({ "a": - 5, "b": [ 1e5, 2.5E+3, -0.5 ] })", true },
-        { R"({ "a": "99999999999999999999" })",        true },    // a text, not a number
-        { R"({ "a": 9223372036854775808 })",           false },
-        { R"({ "a": -9223372036854775808 })",          false },
-        { R"({ "a": 99999999999999999999.5 })",        false },
-        { R"({ "a": 1e100000000 })",                   false },
-        { R"({ "a": 1E-999999999999 })",               false },
-        { R"({ "a": -x })",                            false },   // a minus takes the next character as a digit
-        { R"({ "a": - })",                             false },
-        { R"([ 1, -)",                                 false },
+        { R"({ "a": "99999999999999999999" })", true },   // a text, not a number
+        { R"({ "a": 9223372036854775808 })", false },
+        { R"({ "a": -9223372036854775808 })", false },
+        { R"({ "a": 99999999999999999999.5 })", false },
+        { R"({ "a": 1e100000000 })", false },
+        { R"({ "a": 1E-999999999999 })", false },
+        { R"({ "a": -x })", false },   // a minus takes the next character as a digit
+        { R"({ "a": - })", false },
+        { R"([ 1, -)", false },
     };
 
     for (const auto& c : cases)
@@ -227,22 +234,28 @@ TEST (SafeJson, TextsConvertToNumbersAndTruthWithoutOverflow)
     constexpr auto intMax = std::numeric_limits<int>::max();
     constexpr auto intMin = std::numeric_limits<int>::min();
 
-    const struct { const char* text; juce::int64 asInt64; int asInt; bool asBool; } cases[] = {
-        { "1800000000000",           1800000000000,  intMax, true },
-        { "  42 apples",             42,             42,     true },
-        { "-7",                      -7,             -7,     true },
-        { "-9223372036854775808",    int64Min,       intMin, true },
-        { "-9223372036854775809",    int64Min,       intMin, true },
-        { "9223372036854775808",     int64Max,       intMax, true },
-        { "18446744073709551617",    int64Max,       intMax, true },    // saturated, not wrapped to 1
-        { "4294967297",              4294967297,     intMax, true },
-        { "-2147483648",             -2147483648LL,  intMin, true },
-        { "0",                       0,              0,      false },
-        { "TRUE",                    0,              0,      true },
-        { " true ",                  0,              0,      true },
-        { "yes",                     0,              0,      false },
-        { "",                        0,              0,      false },
-        { "-",                       0,              0,      false },
+    const struct
+    {
+        const char* text;
+        juce::int64 asInt64;
+        int asInt;
+        bool asBool;
+    } cases[] = {
+        { "1800000000000", 1800000000000, intMax, true },
+        { "  42 apples", 42, 42, true },
+        { "-7", -7, -7, true },
+        { "-9223372036854775808", int64Min, intMin, true },
+        { "-9223372036854775809", int64Min, intMin, true },
+        { "9223372036854775808", int64Max, intMax, true },
+        { "18446744073709551617", int64Max, intMax, true },   // saturated, not wrapped to 1
+        { "4294967297", 4294967297, intMax, true },
+        { "-2147483648", -2147483648LL, intMin, true },
+        { "0", 0, 0, false },
+        { "TRUE", 0, 0, true },
+        { " true ", 0, 0, true },
+        { "yes", 0, 0, false },
+        { "", 0, 0, false },
+        { "-", 0, 0, false },
     };
 
     for (const auto& c : cases)

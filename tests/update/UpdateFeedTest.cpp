@@ -24,43 +24,48 @@ namespace
 
 TEST (UpdateFeed, AllowsSecureAddressesAndLoopbackWithPortOrPath)
 {
-    const struct { const char* address; bool allowed; bool local; } cases[] = {
-        { "https://updates.kestrin.audio/x.exe",  true,  false },
-        { "HTTPS://EXAMPLE.COM/",                 true,  false },
-        { "https://example.com",                  true,  false },
-        { "https://example.com:8443?x",           true,  false },
-        { "http://127.0.0.1:8080/feed",           true,  true },
-        { "http://127.0.0.1/feed",                true,  true },
-        { "http://localhost:9/",                  true,  true },
-        { "HTTP://LOCALHOST/feed",                true,  true },
-        { "http://localhost:9",                   true,  true },
-        { "http://[::1]:8080/feed",               true,  true },
-        { "http://[::1]/",                        true,  true },
-        { "https://",                             false, false },   // no host
-        { "http://127.0.0.1",                     false, false },   // bare host: no port, no path
-        { "http://localhost",                     false, false },
-        { "http://localhost?x",                   false, false },
-        { "http://[::1]",                         false, false },
-        { "http://localhost.evil.com/",           false, false },
-        { "http://127.0.0.1.evil.com/",           false, false },
-        { "http://127.0.0.2:80/",                 false, false },
-        { "http://2130706433:80/",                false, false },
-        { "http://example.com/",                  false, false },
+    const struct
+    {
+        const char* address;
+        bool allowed;
+        bool local;
+    } cases[] = {
+        { "https://updates.kestrin.audio/x.exe", true, false },
+        { "HTTPS://EXAMPLE.COM/", true, false },
+        { "https://example.com", true, false },
+        { "https://example.com:8443?x", true, false },
+        { "http://127.0.0.1:8080/feed", true, true },
+        { "http://127.0.0.1/feed", true, true },
+        { "http://localhost:9/", true, true },
+        { "HTTP://LOCALHOST/feed", true, true },
+        { "http://localhost:9", true, true },
+        { "http://[::1]:8080/feed", true, true },
+        { "http://[::1]/", true, true },
+        { "https://", false, false },           // no host
+        { "http://127.0.0.1", false, false },   // bare host: no port, no path
+        { "http://localhost", false, false },
+        { "http://localhost?x", false, false },
+        { "http://[::1]", false, false },
+        { "http://localhost.evil.com/", false, false },
+        { "http://127.0.0.1.evil.com/", false, false },
+        { "http://127.0.0.2:80/", false, false },
+        { "http://2130706433:80/", false, false },
+        { "http://example.com/", false, false },
         // the loopback host in front, another host behind: user information
-        { "http://localhost:@evil.example/x",     false, false },
-        { "http://127.0.0.1:80@evil.example/",    false, false },
-        { "http://localhost@evil.example/",       false, false },
+        { "http://localhost:@evil.example/x", false, false },
+        { "http://127.0.0.1:80@evil.example/", false, false },
+        { "http://localhost@evil.example/", false, false },
         { "https://updates.kestrin.audio@evil.example/", false, false },
-        { "http://127.0.0.1\\@evil.example/",     false, false },
-        { "http://localhost%40evil.example/",     false, false },
-        { "http://127.0.0.1:80\t@evil.example/",  false, false },
-        { "http://127.0.0.1:8o/",                 false, false },
-        { " https://example.com/",                false, false },   // not trimmed here
-        { "ftp://example.com/",                   false, false },
-        { "file:///etc/passwd",                   false, false },
-        { "javascript:alert(1)",                  false, false },
-        { "/downloads/x.exe",                     false, false },
-        { "",                                     false, false },
+        { "http://127.0.0.1\\@evil.example/", false, false },
+        { "http://localhost%40evil.example/", false, false },
+        { "http://127.0.0.1:80\t@evil.example/", false, false },
+        { "http://127.0.0.1:8o/", false, false },
+        { " https://example.com/", false, false },   // not trimmed here
+        { "ftp://example.com/", false, false },
+        { "file:///etc/passwd", false, false },
+        { "javascript:alert(1)", false, false },
+        { "/downloads/x.exe", false, false },
+        { "", false, false },
     };
 
     for (const auto& c : cases)
@@ -85,19 +90,23 @@ TEST (UpdateFeed, FeedAddressComesFromTheEnvironmentOnlyWhenAllowed)
 {
     const juce::String fallback ("https://updates.kestrin.audio/updates.json");
 
-    const struct { const char* value; juce::String expected; } cases[] = {
-        { nullptr,                                 fallback },
-        { "",                                      fallback },
-        { "   ",                                   fallback },
-        { "  http://127.0.0.1:8123/u.json \t",     "http://127.0.0.1:8123/u.json" },
-        { "https://mirror.example/updates.json",   "https://mirror.example/updates.json" },
-        { "http://example.com/updates.json",       fallback },   // plain text off the loopback host
-        { "http://127.0.0.1",                      fallback },
-        { "file:///tmp/updates.json",              fallback },
-        { "http://[::1]:8123/u.json",              "http://[::1]:8123/u.json" },
-        { "http://localhost:@evil.example/x",      fallback },   // a loopback look, another host
-        { "http://127.0.0.1:80@evil.example/",     fallback },
-        { "http://127.0.0.1:8123/\xfc",            fallback },   // no UTF-8: as if unset
+    const struct
+    {
+        const char* value;
+        juce::String expected;
+    } cases[] = {
+        { nullptr, fallback },
+        { "", fallback },
+        { "   ", fallback },
+        { "  http://127.0.0.1:8123/u.json \t", "http://127.0.0.1:8123/u.json" },
+        { "https://mirror.example/updates.json", "https://mirror.example/updates.json" },
+        { "http://example.com/updates.json", fallback },   // plain text off the loopback host
+        { "http://127.0.0.1", fallback },
+        { "file:///tmp/updates.json", fallback },
+        { "http://[::1]:8123/u.json", "http://[::1]:8123/u.json" },
+        { "http://localhost:@evil.example/x", fallback },   // a loopback look, another host
+        { "http://127.0.0.1:80@evil.example/", fallback },
+        { "http://127.0.0.1:8123/\xfc", fallback },   // no UTF-8: as if unset
     };
 
     for (const auto& c : cases)
@@ -109,27 +118,31 @@ TEST (UpdateFeed, FeedAddressComesFromTheEnvironmentOnlyWhenAllowed)
 
 TEST (UpdateFeed, ValidatesSchemaAndProducts)
 {
-    const struct { const char* json; bool valid; } cases[] = {
-        { R"({ "schema": 1, "products": {} })",                   true },
-        { R"({ "schema": "1", "products": {} })",                 true },
-        { R"({ "schema": 1.0, "products": {} })",                 true },
-        { R"({ "schema": 2, "products": {} })",                   false },
-        { R"({ "products": {} })",                                false },
-        { R"({ "schema": null, "products": {} })",                false },
-        { R"({ "schema": 1 })",                                   false },
-        { R"({ "schema": 1, "products": [] })",                   false },
-        { R"({ "schema": 1, "products": "x" })",                  false },
-        { R"({ "schema": 1, "products": null })",                 false },
-        { R"({ "schema": [1], "products": {} })",                 false },
-        { R"({ "schema": {}, "products": {} })",                  false },
-        { R"({ "schema": 4294967297, "products": {} })",          false },   // no wrap-around to 1
-        { R"({ "schema": "4294967297", "products": {} })",        false },
-        { R"({ "schema": "-2147483648", "products": {} })",       false },
-        { R"({ "schema": 1e999, "products": {} })",               false },
-        { R"({ "schema": -1e999, "products": {} })",              false },
-        { R"({ "Schema": 1, "Products": {} })",                   false },   // keys are case-sensitive
-        { R"([ { "schema": 1, "products": {} } ])",               false },
-        { "not json",                                             false },
+    const struct
+    {
+        const char* json;
+        bool valid;
+    } cases[] = {
+        { R"({ "schema": 1, "products": {} })", true },
+        { R"({ "schema": "1", "products": {} })", true },
+        { R"({ "schema": 1.0, "products": {} })", true },
+        { R"({ "schema": 2, "products": {} })", false },
+        { R"({ "products": {} })", false },
+        { R"({ "schema": null, "products": {} })", false },
+        { R"({ "schema": 1 })", false },
+        { R"({ "schema": 1, "products": [] })", false },
+        { R"({ "schema": 1, "products": "x" })", false },
+        { R"({ "schema": 1, "products": null })", false },
+        { R"({ "schema": [1], "products": {} })", false },
+        { R"({ "schema": {}, "products": {} })", false },
+        { R"({ "schema": 4294967297, "products": {} })", false },   // no wrap-around to 1
+        { R"({ "schema": "4294967297", "products": {} })", false },
+        { R"({ "schema": "-2147483648", "products": {} })", false },
+        { R"({ "schema": 1e999, "products": {} })", false },
+        { R"({ "schema": -1e999, "products": {} })", false },
+        { R"({ "Schema": 1, "Products": {} })", false },   // keys are case-sensitive
+        { R"([ { "schema": 1, "products": {} } ])", false },
+        { "not json", false },
     };
 
     for (const auto& c : cases)
@@ -170,58 +183,87 @@ TEST (UpdateFeed, ReleaseRulesForVersionsAddressesNamesAndNotes)
     using Check = std::function<void (const ReleaseInfo&)>;
     const Check none = [] (const ReleaseInfo&) {};
 
-    const struct { const char* entry; bool valid; Check check; } cases[] = {
+    const struct
+    {
+        const char* entry;
+        bool valid;
+        Check check;
+    } cases[] = {
         // versions
-        { R"({ "win": { "version": "0", "url": "https://x/" } })",      false, none },
-        { R"({ "win": { "version": "0.0", "url": "https://x/" } })",    false, none },
-        { R"({ "win": { "version": "", "url": "https://x/" } })",       false, none },
-        { R"({ "win": { "url": "https://x/" } })",                      false, none },
-        { R"({ "win": { "version": "beta", "url": "https://x/" } })",   false, none },
-        { R"({ "win": { "version": "0.0.1", "url": "https://x/" } })",  true,  none },
-        { R"({ "win": { "version": 2, "url": "https://x/" } })",        true,
-          [] (const ReleaseInfo& r) { EXPECT_EQ (r.version, "2"); } },
+        { R"({ "win": { "version": "0", "url": "https://x/" } })", false, none },
+        { R"({ "win": { "version": "0.0", "url": "https://x/" } })", false, none },
+        { R"({ "win": { "version": "", "url": "https://x/" } })", false, none },
+        { R"({ "win": { "url": "https://x/" } })", false, none },
+        { R"({ "win": { "version": "beta", "url": "https://x/" } })", false, none },
+        { R"({ "win": { "version": "0.0.1", "url": "https://x/" } })", true, none },
+        { R"({ "win": { "version": 2, "url": "https://x/" } })", true,
+          [] (const ReleaseInfo& r) {
+              EXPECT_EQ (r.version, "2");
+          } },
         // download addresses
-        { R"({ "win": { "version": "1.3", "url": "HTTPS://X/" } })",                 true,  none },
-        { R"({ "win": { "version": "1.3", "url": "http://localhost:8080/x" } })",    true,  none },
-        { R"({ "win": { "version": "1.3", "url": "http://127.0.0.1/x" } })",         true,  none },
-        { R"({ "win": { "version": "1.3", "url": "http://127.0.0.1" } })",           false, none },
-        { R"({ "win": { "version": "1.3", "url": "http://example.com/x" } })",       false, none },
-        { R"({ "win": { "version": "1.3", "url": "x.exe" } })",                      false, none },
-        { R"({ "win": { "version": "1.3" } })",                                      false, none },
-        { R"({ "win": { "version": "1.3", "url": " \t https://x/a \n" } })",         true,
-          [] (const ReleaseInfo& r) { EXPECT_EQ (r.url, "https://x/a"); } },
-        { R"j({ "win": { "version": "1.3", "url": "$(touch /tmp/x)" } })j",          false, none },
+        { R"({ "win": { "version": "1.3", "url": "HTTPS://X/" } })", true, none },
+        { R"({ "win": { "version": "1.3", "url": "http://localhost:8080/x" } })", true, none },
+        { R"({ "win": { "version": "1.3", "url": "http://127.0.0.1/x" } })", true, none },
+        { R"({ "win": { "version": "1.3", "url": "http://127.0.0.1" } })", false, none },
+        { R"({ "win": { "version": "1.3", "url": "http://example.com/x" } })", false, none },
+        { R"({ "win": { "version": "1.3", "url": "x.exe" } })", false, none },
+        { R"({ "win": { "version": "1.3" } })", false, none },
+        { R"({ "win": { "version": "1.3", "url": " \t https://x/a \n" } })", true,
+          [] (const ReleaseInfo& r) {
+              EXPECT_EQ (r.url, "https://x/a");
+          } },
+        { R"j({ "win": { "version": "1.3", "url": "$(touch /tmp/x)" } })j", false, none },
         // pages: emptied unless allowed, the release stays valid
         { R"({ "page": " https://x/p", "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_EQ (r.page, ""); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_EQ (r.page, "");
+          } },
         { R"({ "page": "http://example.com/p", "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_EQ (r.page, ""); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_EQ (r.page, "");
+          } },
         { R"({ "page": "https://x/p", "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_EQ (r.page, "https://x/p"); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_EQ (r.page, "https://x/p");
+          } },
         // names
         { R"({ "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_EQ (r.name, "arvelle/velmora"); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_EQ (r.name, "arvelle/velmora");
+          } },
         { R"({ "name": "", "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_EQ (r.name, ""); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_EQ (r.name, "");
+          } },
         { R"({ "name": null, "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_EQ (r.name, ""); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_EQ (r.name, "");
+          } },
         // notes
         { R"({ "notes": "not an array", "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_TRUE (r.notes.isEmpty()); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_TRUE (r.notes.isEmpty());
+          } },
         { R"({ "notes": [ 1.5, true, null, " a ", {}, [ "b" ], "" ], "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_EQ (r.notes, juce::StringArray ({ "1.5", "1", "a" })); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_EQ (r.notes, juce::StringArray ({ "1.5", "1", "a" }));
+          } },
         // critical
         { R"({ "critical": "true", "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_TRUE (r.critical); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_TRUE (r.critical);
+          } },
         { R"({ "critical": 0, "win": { "version": "1.3", "url": "https://x/" } })", true,
-          [] (const ReleaseInfo& r) { EXPECT_FALSE (r.critical); } },
+          [] (const ReleaseInfo& r) {
+              EXPECT_FALSE (r.critical);
+          } },
         // entries of the wrong shape
-        { R"({ "win": [ { "version": "1.3", "url": "https://x/" } ] })",  false, none },
-        { R"({ "win": "1.3" })",                                           false, none },
-        { R"({ "Win": { "version": "1.3", "url": "https://x/" } })",      false, none },
-        { R"([ { "win": { "version": "1.3", "url": "https://x/" } } ])",  false, none },
-        { R"("arvelle")",                                                  false, none },
-        { R"(null)",                                                       false, none },
+        { R"({ "win": [ { "version": "1.3", "url": "https://x/" } ] })", false, none },
+        { R"({ "win": "1.3" })", false, none },
+        { R"({ "Win": { "version": "1.3", "url": "https://x/" } })", false, none },
+        { R"([ { "win": { "version": "1.3", "url": "https://x/" } } ])", false, none },
+        { R"("arvelle")", false, none },
+        { R"(null)", false, none },
     };
 
     for (const auto& c : cases)
@@ -263,8 +305,7 @@ TEST (UpdateFeed, HostileValuesNeverBreakTheReader)
     const char* const entryKeys[] = { "name", "page", "date", "critical", "notes" };
     const char* const platformKeys[] = { "version", "url", "sha256", "size" };
 
-    auto check = [] (const juce::String& entry)
-    {
+    auto check = [] (const juce::String& entry) {
         SCOPED_TRACE (entry.toStdString());
         const auto release = releaseFromEntry (entry);
 
@@ -295,8 +336,7 @@ TEST (UpdateFeed, HostileValuesNeverBreakTheReader)
 
 TEST (UpdateFeed, JsonTextRefusesNestingBeyondTheLimit)
 {
-    auto nested = [] (int depth, const juce::String& inner = {})
-    {
+    auto nested = [] (int depth, const juce::String& inner = {}) {
         return juce::String::repeatedString ("[", depth) + inner + juce::String::repeatedString ("]", depth);
     };
 

@@ -19,10 +19,10 @@ namespace
     /** An editor's badge, as far as the service sees it. */
     struct Opening : Service::Listener
     {
-        Opening() : service (Service::getShared())   { service->addListener (this); }
-        ~Opening() override                           { service->removeListener (this); }
+        Opening() : service (Service::getShared()) { service->addListener (this); }
+        ~Opening() override { service->removeListener (this); }
 
-        void updateStateChanged() override            { ++results; }
+        void updateStateChanged() override { ++results; }
 
         std::shared_ptr<Service> service;
         int results = 0;
@@ -59,11 +59,17 @@ TEST (UpdateFilesCache, OneLineJsonReadsBackTheSameValue)
 
     const auto value = parseJsonText (juce::String::fromUTF8 (R"({
         "escapes": "quote \" backslash \\ slash \/ tab \t newline \n return \r bell \u0007 \u0001 \u001f del \u007f",
-        "raw": "tab	and )" "\x01" R"( and \u00e9 )" "\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80" R"( \ud83d\ude00 \udc00",
+        "raw": "tab	and )"
+                                                              "\x01"
+                                                              R"( and \u00e9 )"
+                                                              "\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80"
+                                                              R"( \ud83d\ude00 \udc00",
         "big": [ 9223372036854775807, -9223372036854775807, 9007199254740993, 4294967296, 2147483648, -1, 0 ],
         "fractions": [ 0.5, -1.25, 0.001, 123456.789, 3.0, 1e5, 1.7976931348623157e308, 1234567.8910111213, 7e-5, 5e-324 ],
         "nested": { "a": [ [], {}, [ { "b": null } ] ], "e": "", "t": true, "f": false },
-        "key with \"quotes\" and \u00e9 )" "\xf0\x9f\x98\x80" R"(": 1 })"));
+        "key with \"quotes\" and \u00e9 )"
+                                                              "\xf0\x9f\x98\x80"
+                                                              R"(": 1 })"));
     ASSERT_TRUE (isJsonObject (value));
 
     {
@@ -105,11 +111,15 @@ TEST (UpdateFilesCache, EveryFeedAtTheBodyLimitReadsBackSoThreeOpeningsMakeOneRe
     // opening would fetch again. Escapes grow a text up to six times.
     const auto deep = fillerOf (juce::String::repeatedString ("[", 56), "0,", "0" + juce::String::repeatedString ("]", 56));
 
-    const struct { const char* shape; std::string body; } cases[] = {
-        { "many short values, nested deep",  feedAtTheCap (deep) },
-        { "escaped control characters",      feedAtTheCap (fillerOf ("\"", "\\u0001", "\"")) },
-        { "raw control characters",          feedAtTheCap (fillerOf ("\"", "\x01", "\"")) },
-        { "four-byte characters",            feedAtTheCap (fillerOf ("\"", juce::String::fromUTF8 ("\xf0\x9f\x98\x80"), "\"")) },
+    const struct
+    {
+        const char* shape;
+        std::string body;
+    } cases[] = {
+        { "many short values, nested deep", feedAtTheCap (deep) },
+        { "escaped control characters", feedAtTheCap (fillerOf ("\"", "\\u0001", "\"")) },
+        { "raw control characters", feedAtTheCap (fillerOf ("\"", "\x01", "\"")) },
+        { "four-byte characters", feedAtTheCap (fillerOf ("\"", juce::String::fromUTF8 ("\xf0\x9f\x98\x80"), "\"")) },
     };
 
     for (const auto& c : cases)
@@ -117,7 +127,9 @@ TEST (UpdateFilesCache, EveryFeedAtTheBodyLimitReadsBackSoThreeOpeningsMakeOneRe
         SCOPED_TRACE (c.shape);
         ASSERT_EQ ((juce::int64) c.body.size(), maxFeedBodySize);
 
-        FeedServer server ([&] (const FeedServer::Request&) { return FeedServer::ok (c.body); });
+        FeedServer server ([&] (const FeedServer::Request&) {
+            return FeedServer::ok (c.body);
+        });
         UpdateSandbox sandbox (server.getUrl());
         juce::String error;
         double lastOpening = 0;
@@ -130,7 +142,9 @@ TEST (UpdateFilesCache, EveryFeedAtTheBodyLimitReadsBackSoThreeOpeningsMakeOneRe
 
             if (opening == 0)
             {
-                ASSERT_TRUE (pumpMessages (60000, [&] { return editor.results == 1; }));
+                ASSERT_TRUE (pumpMessages (60000, [&] {
+                    return editor.results == 1;
+                }));
                 error = editor.service->getLastError();
             }
             else

@@ -23,7 +23,7 @@ using velmora::test::pumpMessages;
 
 namespace
 {
-    double millisecondsSince (double start)   { return juce::Time::getMillisecondCounterHiRes() - start; }
+    double millisecondsSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
 
     // Child: takes the lock of the given folder, reports its process id in the file
     // "holder-ready" there, then holds the lock until it is killed.
@@ -59,17 +59,17 @@ namespace
             const auto deadline = juce::Time::getMillisecondCounter() + 20000;
 
             while (child != nullptr && ready.loadFileAsString().getIntValue() <= 0
-                    && juce::Time::getMillisecondCounter() < deadline)
+                   && juce::Time::getMillisecondCounter() < deadline)
                 juce::Thread::sleep (5);
 
             pid = ready.loadFileAsString().getIntValue();
         }
 
-        ~LockHoldingProcess()   { release(); }
+        ~LockHoldingProcess() { release(); }
 
-        bool isHolding() const  { return pid > 0; }
+        bool isHolding() const { return pid > 0; }
 
-        void stop()             { ::kill (pid, SIGSTOP); }
+        void stop() { ::kill (pid, SIGSTOP); }
 
         /** Ends the process (stopped or not), which releases the lock. */
         void release()
@@ -91,7 +91,7 @@ namespace
 
     struct CountingListener : Service::Listener
     {
-        void updateStateChanged() override   { ++results; }
+        void updateStateChanged() override { ++results; }
         int results = 0;
     };
 }
@@ -111,8 +111,7 @@ TEST (UpdateFilesLock, OrdersTheThreadsOfOneProcessAndLetsAHolderEnterAgain)
 
     for (int t = 0; t < threads; ++t)
     {
-        workers.emplace_back ([&]
-        {
+        workers.emplace_back ([&] {
             for (int i = 0; i < cyclesEach; ++i)
             {
                 const ScopedStateLock holder (folder, 20000, {});
@@ -138,7 +137,9 @@ TEST (UpdateFilesLock, OrdersTheThreadsOfOneProcessAndLetsAHolderEnterAgain)
     EXPECT_EQ (counter.loadFileAsString().getIntValue(), threads * cyclesEach);
 
     // The lock file is a private regular file in the update folder.
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ (::lstat (folder.getChildFile (".lock").getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_TRUE (S_ISREG (info.st_mode));
     EXPECT_EQ (info.st_mode & 0777, 0600u);
@@ -149,13 +150,33 @@ TEST (UpdateFilesLock, ALockFileThatIsNoRegularFileOfOursFailsClosedAtOnce)
 {
     const bool root = ::geteuid() == 0;
 
-    const struct { const char* name; std::function<bool (const juce::File&)> make; bool needsRoot; } cases[] = {
-        { "a directory",             [] (const juce::File& f) { return f.createDirectory().wasOk(); }, false },
-        { "a FIFO",                  [] (const juce::File& f) { return ::mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; }, false },
-        { "a link to a file",        [] (const juce::File& f) { return f.getSiblingFile ("elsewhere").replaceWithText ("")
-                                                                    && ::symlink ("elsewhere", f.getFullPathName().toRawUTF8()) == 0; }, false },
-        { "a link to nothing",       [] (const juce::File& f) { return ::symlink ("missing", f.getFullPathName().toRawUTF8()) == 0; }, false },
-        { "another account's file",  [] (const juce::File& f) { return f.replaceWithText ("") && ::chown (f.getFullPathName().toRawUTF8(), 65534, 65534) == 0; }, true },
+    const struct
+    {
+        const char* name;
+        std::function<bool (const juce::File&)> make;
+        bool needsRoot;
+    } cases[] = {
+        { "a directory", [] (const juce::File& f) {
+             return f.createDirectory().wasOk();
+         },
+          false },
+        { "a FIFO", [] (const juce::File& f) {
+             return ::mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0;
+         },
+          false },
+        { "a link to a file", [] (const juce::File& f) {
+             return f.getSiblingFile ("elsewhere").replaceWithText ("")
+                 && ::symlink ("elsewhere", f.getFullPathName().toRawUTF8()) == 0;
+         },
+          false },
+        { "a link to nothing", [] (const juce::File& f) {
+             return ::symlink ("missing", f.getFullPathName().toRawUTF8()) == 0;
+         },
+          false },
+        { "another account's file", [] (const juce::File& f) {
+             return f.replaceWithText ("") && ::chown (f.getFullPathName().toRawUTF8(), 65534, 65534) == 0;
+         },
+          true },
     };
 
     for (const auto& c : cases)
@@ -193,7 +214,9 @@ TEST (UpdateFilesLock, ALockFileThatIsNoRegularFileOfOursFailsClosedAtOnce)
 
 TEST (UpdateFilesLock, AStoppedHolderCostsTheMessageThreadABoundedWaitAndTheSkipLandsLater)
 {
-    FeedServer server ([] (const FeedServer::Request&) { return FeedServer::ok (feedText ("1.4.0").toStdString()); });
+    FeedServer server ([] (const FeedServer::Request&) {
+        return FeedServer::ok (feedText ("1.4.0").toStdString());
+    });
     UpdateSandbox sandbox (server.getUrl());
     const juce::String state (R"({ "skipped": { "a/other": "1.0" } })");
     sandbox.write (sandbox.stateFile(), state);
@@ -250,8 +273,7 @@ TEST (UpdateFilesLock, AFetchWaitingForAStuckLockEndsWithItsService)
 
     // The answer comes once another process holds the lock, so the fetch thread then
     // waits for it to record the attempt.
-    FeedServer server ([&] (const FeedServer::Request&)
-    {
+    FeedServer server ([&] (const FeedServer::Request&) {
         for (int i = 0; i < 4000 && ! holderReady; ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
@@ -263,7 +285,9 @@ TEST (UpdateFilesLock, AFetchWaitingForAStuckLockEndsWithItsService)
     auto service = Service::getShared();
     service->addListener (&listener);
     service->checkForUpdatesIfDue();
-    ASSERT_TRUE (pumpMessages (5000, [&] { return server.getRequestCount() == 1; }));
+    ASSERT_TRUE (pumpMessages (5000, [&] {
+        return server.getRequestCount() == 1;
+    }));
 
     LockHoldingProcess holder (sandbox.folder);
     ASSERT_TRUE (holder.isHolding());

@@ -57,7 +57,9 @@ namespace
         for (juce::int64 i = 0;; ++i)
         {
             skipVersion ("arvelle/velmora", "1.0." + juce::String (i));
-            recordFetchAttempt (juce::Time::currentTimeMillis(), feed, [] { return false; });
+            recordFetchAttempt (juce::Time::currentTimeMillis(), feed, [] {
+                return false;
+            });
         }
     }
 
@@ -94,7 +96,7 @@ namespace
             return 2;
 
         if (::setgroups (0, nullptr) != 0 || ::setgid (otherAccount) != 0 || ::setuid (otherAccount) != 0
-             || ::geteuid() != otherAccount)
+            || ::geteuid() != otherAccount)
             return 5;
 
         const auto self = velmora::test::currentExecutablePath();
@@ -123,8 +125,8 @@ namespace
             return 2;
 
         if (::unshare (CLONE_NEWNS) != 0
-             || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-             || ::mount ("tmpfs", "/var/tmp", "tmpfs", 0, "mode=1777,size=4m") != 0)
+            || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount ("tmpfs", "/var/tmp", "tmpfs", 0, "mode=1777,size=4m") != 0)
             return noPrivateMounts;
 
         const juce::String kind (argv[1]);
@@ -146,7 +148,9 @@ namespace
             if (kind == "locked")
             {
                 ::fchmod (fd, 0666);
-                struct flock lock {};
+                struct flock lock
+                {
+                };
                 lock.l_type = F_WRLCK;
                 lock.l_whence = SEEK_SET;
 
@@ -159,7 +163,7 @@ namespace
 
         for (int p = 0; p < processes; ++p)
             helpers.push_back (velmora::test::updatecore::startChild ("update-core-as-other-account",
-                                   { "update-core-skip-distinct", "maker/p" + juce::String (p), skipsEach, startAt }));
+                                                                      { "update-core-skip-distinct", "maker/p" + juce::String (p), skipsEach, startAt }));
 
         int failures = 0;
 
@@ -190,7 +194,7 @@ namespace
 
         for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, ".*"))
             if (isTemporaryNameOf (f.getFileName(), folder.getChildFile ("state.json"))
-                 || isTemporaryNameOf (f.getFileName(), folder.getChildFile ("feed.json")))
+                || isTemporaryNameOf (f.getFileName(), folder.getChildFile ("feed.json")))
                 names.add (f.getFileName());
 
         return names;
@@ -209,7 +213,7 @@ namespace
             ::inotify_add_watch (fd, folder.getFullPathName().toRawUTF8(), IN_CREATE);
         }
 
-        ~TemporaryWatch()   { ::close (fd); }
+        ~TemporaryWatch() { ::close (fd); }
 
         /** Waits until the given number of temporaries has been created. */
         bool waitForCreations (int count, int timeoutMs)
@@ -346,7 +350,9 @@ TEST (UpdateFilesProcesses, WritersKilledMidWriteNeverLeaveABrokenFile)
     // through, and writing both files removes what the last killed writer left.
     EXPECT_EQ (runChild ("update-core-skip-many", { "maker/after", "1", "0" }, 20000), 0);
     EXPECT_EQ (readState()["skipped"]["maker/after"].toString(), "1.0.0");
-    EXPECT_TRUE (recordFetchAttempt (juce::Time::currentTimeMillis(), {}, [] { return false; }));
+    EXPECT_TRUE (recordFetchAttempt (juce::Time::currentTimeMillis(), {}, [] {
+        return false;
+    }));
     EXPECT_EQ (temporariesIn (sandbox.folder), juce::StringArray());
 }
 
@@ -382,7 +388,9 @@ TEST (UpdateFilesProcesses, AnotherAccountsConcurrentSkipsAreAllKeptWhateverStan
         EXPECT_EQ (kept, processes * skipsEach);
 
         // The helpers really ran as the other account: they made the files.
-        struct stat info {};
+        struct stat info
+        {
+        };
         ASSERT_EQ (::stat (sandbox.stateFile().getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ (info.st_uid, otherAccount);
         ASSERT_EQ (::stat (sandbox.folder.getChildFile (".lock").getFullPathName().toRawUTF8(), &info), 0);

@@ -74,15 +74,20 @@ TEST (UpdateFiles, FolderFollowsTheLinuxAbsolutePathRule)
 
     const auto custom = sandbox.folder.getChildFile ("custom/with/parents");
 
-    const struct { juce::String value; bool set; juce::File expected; } cases[] = {
-        { {},                                          false, defaultFolder },
-        { "",                                          true,  defaultFolder },
-        { " \t ",                                      true,  defaultFolder },
-        { "relative/updates",                          true,  defaultFolder },
-        { "C:\\Kestrin\\Updates",                      true,  defaultFolder },   // a Windows path is relative here
-        { "\\\\server\\share",                         true,  defaultFolder },
-        { "  " + custom.getFullPathName() + " \n",     true,  custom },          // "/..." is absolute on Linux
-        { "~/own-updates",                             true,  home.getChildFile ("own-updates") },
+    const struct
+    {
+        juce::String value;
+        bool set;
+        juce::File expected;
+    } cases[] = {
+        { {}, false, defaultFolder },
+        { "", true, defaultFolder },
+        { " \t ", true, defaultFolder },
+        { "relative/updates", true, defaultFolder },
+        { "C:\\Kestrin\\Updates", true, defaultFolder },   // a Windows path is relative here
+        { "\\\\server\\share", true, defaultFolder },
+        { "  " + custom.getFullPathName() + " \n", true, custom },   // "/..." is absolute on Linux
+        { "~/own-updates", true, home.getChildFile ("own-updates") },
     };
 
     for (const auto& c : cases)
@@ -130,16 +135,20 @@ TEST (UpdateFiles, FirstSkipCreatesTheStateFileInItsFormat)
 
 TEST (UpdateFiles, EnabledFlagReadsThroughBoolConversion)
 {
-    const struct { const char* state; bool enabled; } cases[] = {
-        { R"({ "enabled": false })",          false },
-        { R"({ "enabled": 0 })",              false },
-        { R"({ "enabled": null })",           false },
-        { R"({ "enabled": true })",           true },
-        { R"({ "enabled": 1 })",              true },
-        { R"({ "skipped": {} })",             true },
-        { R"([ { "enabled": false } ])",      true },
-        { R"("enabled")",                     true },
-        { "{ \"enabled\": fal",               true },
+    const struct
+    {
+        const char* state;
+        bool enabled;
+    } cases[] = {
+        { R"({ "enabled": false })", false },
+        { R"({ "enabled": 0 })", false },
+        { R"({ "enabled": null })", false },
+        { R"({ "enabled": true })", true },
+        { R"({ "enabled": 1 })", true },
+        { R"({ "skipped": {} })", true },
+        { R"([ { "enabled": false } ])", true },
+        { R"("enabled")", true },
+        { "{ \"enabled\": fal", true },
     };
 
     for (const auto& c : cases)
@@ -152,20 +161,25 @@ TEST (UpdateFiles, EnabledFlagReadsThroughBoolConversion)
 
 TEST (UpdateFiles, SkippedVersionCoversItselfAndOlderVersions)
 {
-    const struct { const char* state; const char* offered; bool skipped; } cases[] = {
-        { R"({ "skipped": { "arvelle/velmora": "1.3.0" } })",   "1.3.0", true },
-        { R"({ "skipped": { "arvelle/velmora": "1.3.0" } })",   "1.2.9", true },
-        { R"({ "skipped": { "arvelle/velmora": "1.3.0" } })",   "1.3.1", false },
-        { R"({ "skipped": { "arvelle/velmora": "V1.3" } })",    "1.3.0", true },
-        { R"({ "skipped": { "arvelle/velmora": 1.3 } })",       "1.3.0", true },
-        { R"({ "skipped": { "Arvelle/Velmora": "9.0" } })",     "1.3.0", false },   // exact key only
-        { R"({ "skipped": { "arvelle/other": "9.0" } })",       "1.3.0", false },
-        { R"({ "skipped": { "arvelle/velmora": "" } })",        "1.3.0", false },
-        { R"({ "skipped": { "arvelle/velmora": null } })",      "1.3.0", false },
-        { R"({ "skipped": { "arvelle/velmora": {} } })",        "1.3.0", false },
-        { R"({ "skipped": [ "arvelle/velmora" ] })",            "1.3.0", false },
-        { R"({ "skipped": "arvelle/velmora" })",                "1.3.0", false },
-        { R"({ "arvelle/velmora": "9.0" })",                    "1.3.0", false },
+    const struct
+    {
+        const char* state;
+        const char* offered;
+        bool skipped;
+    } cases[] = {
+        { R"({ "skipped": { "arvelle/velmora": "1.3.0" } })", "1.3.0", true },
+        { R"({ "skipped": { "arvelle/velmora": "1.3.0" } })", "1.2.9", true },
+        { R"({ "skipped": { "arvelle/velmora": "1.3.0" } })", "1.3.1", false },
+        { R"({ "skipped": { "arvelle/velmora": "V1.3" } })", "1.3.0", true },
+        { R"({ "skipped": { "arvelle/velmora": 1.3 } })", "1.3.0", true },
+        { R"({ "skipped": { "Arvelle/Velmora": "9.0" } })", "1.3.0", false },   // exact key only
+        { R"({ "skipped": { "arvelle/other": "9.0" } })", "1.3.0", false },
+        { R"({ "skipped": { "arvelle/velmora": "" } })", "1.3.0", false },
+        { R"({ "skipped": { "arvelle/velmora": null } })", "1.3.0", false },
+        { R"({ "skipped": { "arvelle/velmora": {} } })", "1.3.0", false },
+        { R"({ "skipped": [ "arvelle/velmora" ] })", "1.3.0", false },
+        { R"({ "skipped": "arvelle/velmora" })", "1.3.0", false },
+        { R"({ "arvelle/velmora": "9.0" })", "1.3.0", false },
     };
 
     for (const auto& c : cases)
@@ -198,13 +212,17 @@ TEST (UpdateFiles, SkipKeepsEveryOtherKeyAndProductInPlace)
 
 TEST (UpdateFiles, UnreadableStateIsReplacedByTheNextSkip)
 {
-    const struct { const char* state; juce::StringArray keys; } cases[] = {
-        { "[ 1, 2 ]",                                          { "skipped" } },
-        { "\"just text\"",                                     { "skipped" } },
-        { "{ \"skipped\": { \"arvelle/velmora\": ",            { "skipped" } },   // truncated
-        { "\xff\xfe{\x00}",                                    { "skipped" } },
-        { R"({ "first": 1, "skipped": [ "x" ], "last": 2 })",  { "first", "skipped", "last" } },
-        { R"({ "first": 1, "skipped": null })",                { "first", "skipped" } },
+    const struct
+    {
+        const char* state;
+        juce::StringArray keys;
+    } cases[] = {
+        { "[ 1, 2 ]", { "skipped" } },
+        { "\"just text\"", { "skipped" } },
+        { "{ \"skipped\": { \"arvelle/velmora\": ", { "skipped" } },   // truncated
+        { "\xff\xfe{\x00}", { "skipped" } },
+        { R"({ "first": 1, "skipped": [ "x" ], "last": 2 })", { "first", "skipped", "last" } },
+        { R"({ "first": 1, "skipped": null })", { "first", "skipped" } },
     };
 
     for (const auto& c : cases)
@@ -228,8 +246,7 @@ TEST (UpdateFiles, ReadingRefusesWhatIsNoUsableFile)
     sandbox.folder.createDirectory();
     const auto file = sandbox.folder.getChildFile ("probe.json");
 
-    auto fileOfSize = [&] (juce::int64 size)
-    {
+    auto fileOfSize = [&] (juce::int64 size) {
         // An object padded with blanks to exactly the given size.
         const juce::String head ("{ \"a\": 1 }");
         file.replaceWithText (head + juce::String::repeatedString (" ", (int) (size - head.length())));
@@ -290,12 +307,17 @@ TEST (UpdateFiles, AWriteThatFailsPartWayNeverReplacesTheTarget)
     const auto target = sandbox.stateFile();
     const juce::String good ("{\r\n  \"good\": true\r\n}");
 
-    const struct { int characters; juce::int64 limitBelowSize; bool replaced; } cases[] = {
-        { 10000,  0,     true },    // exactly enough room
-        { 10000,  1,     false },   // one byte short, caught only at the final flush
-        { 10000,  5000,  false },
-        { 200000, 0,     true },
-        { 200000, 1,     false },   // short by one byte in one large write
+    const struct
+    {
+        int characters;
+        juce::int64 limitBelowSize;
+        bool replaced;
+    } cases[] = {
+        { 10000, 0, true },    // exactly enough room
+        { 10000, 1, false },   // one byte short, caught only at the final flush
+        { 10000, 5000, false },
+        { 200000, 0, true },
+        { 200000, 1, false },   // short by one byte in one large write
         { 200000, 50000, false },
         { 200000, 200000 + 100, false },   // nothing at all can be written
     };
@@ -309,7 +331,8 @@ TEST (UpdateFiles, AWriteThatFailsPartWayNeverReplacesTheTarget)
         const auto limit = juce::jmax ((juce::int64) 0, size - c.limitBelowSize);
 
         ASSERT_EQ (runChild ("update-core-write-limited",
-                             { target.getFullPathName(), juce::String (limit), juce::String (c.characters) }), 0);
+                             { target.getFullPathName(), juce::String (limit), juce::String (c.characters) }),
+                   0);
 
         if (c.replaced)
         {

@@ -22,9 +22,11 @@ namespace
     juce::String feedText (const juce::String& version, bool critical = false, const juce::String& productKey = product)
     {
         return "{\"schema\": 1, \"products\": {\"" + productKey + "\": {"
-               "\"name\": \"Velmora\", \"date\": \"2026-11-30\", \"critical\": " + (critical ? "true" : "false") + ", "
-               "\"notes\": [\"Lower CPU load\", \"Smoother TONE automation\"], "
-               "\"win\": {\"version\": \"" + version + "\", \"url\": \"https://downloads.example.com/velmora-" + version + ".exe\"}}}}";
+                                                                  "\"name\": \"Velmora\", \"date\": \"2026-11-30\", \"critical\": "
+             + (critical ? "true" : "false") + ", "
+                                               "\"notes\": [\"Lower CPU load\", \"Smoother TONE automation\"], "
+                                               "\"win\": {\"version\": \""
+             + version + "\", \"url\": \"https://downloads.example.com/velmora-" + version + ".exe\"}}}}";
     }
 
     int unusedLoopbackPort()
@@ -105,13 +107,13 @@ namespace
         };
 
         const Case cases[] = {
-            { "newer release",                  feedText ("1.3.0"),                        {},      true },
-            { "same version",                   feedText ("1.2.0"),                        {},      false },
-            { "older version",                  feedText ("1.1.9"),                        {},      false },
-            { "no entry for the product",       feedText ("1.3.0", false, "arvelle/other"), {},     false },
-            { "skipped, not critical",          feedText ("1.3.0"),                        "1.3.0", false },
-            { "skipped, critical",              feedText ("1.3.0", true),                  "1.3.0", true },
-            { "older one skipped",              feedText ("1.3.0"),                        "1.2.5", true },
+            { "newer release", feedText ("1.3.0"), {}, true },
+            { "same version", feedText ("1.2.0"), {}, false },
+            { "older version", feedText ("1.1.9"), {}, false },
+            { "no entry for the product", feedText ("1.3.0", false, "arvelle/other"), {}, false },
+            { "skipped, not critical", feedText ("1.3.0"), "1.3.0", false },
+            { "skipped, critical", feedText ("1.3.0", true), "1.3.0", true },
+            { "older one skipped", feedText ("1.3.0"), "1.2.5", true },
         };
 
         for (const auto& c : cases)
@@ -125,7 +127,9 @@ namespace
 
             int visibilityChanges = 0;
             EditorWithBadge editor;
-            editor.badge.onVisibilityChanged = [&visibilityChanges] { ++visibilityChanges; };
+            editor.badge.onVisibilityChanged = [&visibilityChanges] {
+                ++visibilityChanges;
+            };
             auto& badge = editor.badge;
 
             // Right after construction, before any message is handled.
@@ -158,14 +162,19 @@ namespace
         UpdateEnvironment env;
         env.writeCachedFeed (feedText ("1.3.0"));
 
-        struct Case { const char* name; juce::Point<int> position; bool opens; };
+        struct Case
+        {
+            const char* name;
+            juce::Point<int> position;
+            bool opens;
+        };
 
         const Case cases[] = {
-            { "inside",             { 5, 10 },   true },
-            { "last pixel inside",  { 91, 19 },  true },
-            { "left of it",         { -1, 10 },  false },
-            { "right of it",        { 92, 10 },  false },
-            { "below it",           { 40, 20 },  false },
+            { "inside", { 5, 10 }, true },
+            { "last pixel inside", { 91, 19 }, true },
+            { "left of it", { -1, 10 }, false },
+            { "right of it", { 92, 10 }, false },
+            { "below it", { 40, 20 }, false },
         };
 
         for (const auto& c : cases)
@@ -201,7 +210,9 @@ namespace
             SCOPED_TRACE ("the hook replaces the built-in panel");
             EditorWithBadge editor;
             juce::String handedVersion;
-            editor.badge.onOpenDetails = [&handedVersion] (const ksupdate::ReleaseInfo& r) { handedVersion = r.version; };
+            editor.badge.onOpenDetails = [&handedVersion] (const ksupdate::ReleaseInfo& r) {
+                handedVersion = r.version;
+            };
             editor.badge.mouseUp (mouseAt (editor.badge, { 5, 10 }));
             EXPECT_EQ (handedVersion, "1.3.0");
             EXPECT_EQ (editor.badge.getDetailsPanel(), nullptr);
@@ -214,7 +225,9 @@ namespace
         env.writeCachedFeed (feedText ("1.2.0"));
         EditorWithBadge editor;
         bool hookCalled = false;
-        editor.badge.onOpenDetails = [&hookCalled] (const ksupdate::ReleaseInfo&) { hookCalled = true; };
+        editor.badge.onOpenDetails = [&hookCalled] (const ksupdate::ReleaseInfo&) {
+            hookCalled = true;
+        };
         editor.badge.openDetails();
         EXPECT_FALSE (hookCalled);
         EXPECT_EQ (editor.window.getNumChildComponents(), 1);
@@ -227,7 +240,9 @@ namespace
 
         EditorWithBadge first, second;
         int firstChanges = 0;
-        first.badge.onVisibilityChanged = [&firstChanges] { ++firstChanges; };
+        first.badge.onVisibilityChanged = [&firstChanges] {
+            ++firstChanges;
+        };
         ASSERT_TRUE (first.badge.isVisible());
         ASSERT_TRUE (second.badge.isVisible());
 
@@ -236,8 +251,9 @@ namespace
         ASSERT_NE (panel, nullptr);
         panel->getSkipButton().triggerClick();
 
-        EXPECT_TRUE (pumpMessages (2000, [&first] { return first.badge.getDetailsPanel() == nullptr; }))
-            << "the panel closed and its owner destroyed it";
+        EXPECT_TRUE (pumpMessages (2000, [&first] {
+            return first.badge.getDetailsPanel() == nullptr;
+        })) << "the panel closed and its owner destroyed it";
         EXPECT_FALSE (first.badge.isVisible());
         EXPECT_EQ (firstChanges, 1);
         EXPECT_EQ (first.window.getNumChildComponents(), 1);
@@ -297,7 +313,11 @@ namespace
         UpdateEnvironment env;
         env.writeCachedFeed (feedText ("1.3.0"));
 
-        struct Case { float cornerSize; bool cornerPixelCovered; };
+        struct Case
+        {
+            float cornerSize;
+            bool cornerPixelCovered;
+        };
 
         // Pixel (1, 1) lies inside a radius-3 corner but outside a radius-9.5 one;
         // pixel (1, 10) is inside both (the pill's round end).
@@ -336,8 +356,7 @@ namespace
         EXPECT_EQ (normal.getPixelAt (3, 10), style.pillColour);
         EXPECT_EQ (hovered.getPixelAt (3, 10), style.pillColour.brighter (0.15f));
 
-        auto countTextPixels = [&style] (const juce::Image& image)
-        {
+        auto countTextPixels = [&style] (const juce::Image& image) {
             int n = 0;
             for (int y = 0; y < image.getHeight(); ++y)
                 for (int x = 0; x < image.getWidth(); ++x)
@@ -384,7 +403,8 @@ namespace
     juce::String feedWith (const juce::String& nameJson, const juce::String& versionJson)
     {
         return "{\"schema\": 1, \"products\": {\"" + product + "\": {\"name\": \"" + nameJson + "\", "
-               "\"win\": {\"version\": \"" + versionJson + "\", \"url\": \"https://downloads.example.com/v.exe\"}}}}";
+                                                                                                "\"win\": {\"version\": \""
+             + versionJson + "\", \"url\": \"https://downloads.example.com/v.exe\"}}}}";
     }
 
     bool hasLineBreak (const juce::String& text)
@@ -402,16 +422,21 @@ namespace
         const auto longestVersion = "1.3.0-" + juce::String::repeatedString ("W", ksupdate::maxVersionLength - 6);
         const auto hugeName = "Velmora\\nFAKE 9.9.9 is available\\u2028" + juce::String::repeatedString ("x", 100000);
 
-        struct Case { const char* name; juce::String feed; bool visible; };
+        struct Case
+        {
+            const char* name;
+            juce::String feed;
+            bool visible;
+        };
 
         const Case cases[] = {
-            { "a version of 900 KB",              feedWith ("Velmora", hugeVersion),                   false },
-            { "a version one character too long", feedWith ("Velmora", longestVersion + "W"),          false },
-            { "a version with a line feed",       feedWith ("Velmora", "1.3.0\\nFAKE 9.9.9"),          false },
-            { "a version with a tab",             feedWith ("Velmora", "1.3\\t.0"),                     false },
-            { "a version with U+2028",            feedWith ("Velmora", "1.3.0\\u2028"),                 false },
-            { "the longest version",              feedWith ("Velmora", longestVersion),                true },
-            { "a name of 100 KB with breaks",     feedWith (hugeName, "1.3.0"),                        true },
+            { "a version of 900 KB", feedWith ("Velmora", hugeVersion), false },
+            { "a version one character too long", feedWith ("Velmora", longestVersion + "W"), false },
+            { "a version with a line feed", feedWith ("Velmora", "1.3.0\\nFAKE 9.9.9"), false },
+            { "a version with a tab", feedWith ("Velmora", "1.3\\t.0"), false },
+            { "a version with U+2028", feedWith ("Velmora", "1.3.0\\u2028"), false },
+            { "the longest version", feedWith ("Velmora", longestVersion), true },
+            { "a name of 100 KB with breaks", feedWith (hugeName, "1.3.0"), true },
         };
 
         UpdatePill::Style style;
@@ -513,7 +538,7 @@ namespace
                 ++requests;
                 const auto body = feed.toStdString();
                 const auto response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                                      + std::to_string (body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                                    + std::to_string (body.size()) + "\r\nConnection: close\r\n\r\n" + body;
                 client->write (response.data(), (int) response.size());
                 client->close();
             }
@@ -540,7 +565,9 @@ namespace
             EXPECT_EQ (shared.use_count(), 3);
         }
 
-        EXPECT_TRUE (pumpMessages (10000, [&] { return first.badge.isVisible() && second.badge.isVisible(); }));
+        EXPECT_TRUE (pumpMessages (10000, [&] {
+            return first.badge.isVisible() && second.badge.isVisible();
+        }));
         EXPECT_EQ (first.badge.getRelease().version, "1.3.0");
         EXPECT_EQ (second.badge.getRelease().version, "1.3.0");
         EXPECT_EQ (server.requests.load(), 1) << "one check for both badges";

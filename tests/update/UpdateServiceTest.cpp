@@ -23,14 +23,16 @@ namespace
     /** Joins the service like a badge does, and counts the results it is told about. */
     struct Holder : Service::Listener
     {
-        Holder() : service (Service::getShared())   { service->addListener (this); }
-        ~Holder() override                           { service->removeListener (this); }
+        Holder() : service (Service::getShared()) { service->addListener (this); }
+        ~Holder() override { service->removeListener (this); }
 
-        void updateStateChanged() override           { ++results; }
+        void updateStateChanged() override { ++results; }
 
         bool waitForResults (int count, int timeoutMs = 30000)
         {
-            return pumpMessages (timeoutMs, [&] { return results >= count; });
+            return pumpMessages (timeoutMs, [&] {
+                return results >= count;
+            });
         }
 
         juce::String offered (const juce::String& installed = "1.2.0")
@@ -63,16 +65,21 @@ namespace
     {
         const auto& path = request.path;
 
-        if (path == "/feed")             return FeedServer::ok (feedText ("1.4.0").toStdString());
-        if (path == "/exactly-1MiB")     return FeedServer::ok (padTo (feedText ("1.4.0"), 1048576));
-        if (path == "/1MiB-and-1")       return FeedServer::ok (padTo (feedText ("1.4.0"), 1048577));
-        if (path == "/not-json")         return FeedServer::ok ("{ \"schema\": 1, \"products\": ");
-        if (path == "/empty")            return FeedServer::ok ("");
-        if (path == "/wrong-schema")     return FeedServer::ok (R"({ "schema": 2, "products": {} })");
-        if (path == "/array")            return FeedServer::ok ("[ 1, 2 ]");
-        if (path == "/deep")             return FeedServer::ok (std::string (1048576, '['));
-        if (path == "/not-utf8")         return FeedServer::ok (std::string ("{\"a\":\"\\\xf0", 8));
-        if (path == "/hang-up")          { FeedServer::Response r; r.hangUp = true; return r; }
+        if (path == "/feed") return FeedServer::ok (feedText ("1.4.0").toStdString());
+        if (path == "/exactly-1MiB") return FeedServer::ok (padTo (feedText ("1.4.0"), 1048576));
+        if (path == "/1MiB-and-1") return FeedServer::ok (padTo (feedText ("1.4.0"), 1048577));
+        if (path == "/not-json") return FeedServer::ok ("{ \"schema\": 1, \"products\": ");
+        if (path == "/empty") return FeedServer::ok ("");
+        if (path == "/wrong-schema") return FeedServer::ok (R"({ "schema": 2, "products": {} })");
+        if (path == "/array") return FeedServer::ok ("[ 1, 2 ]");
+        if (path == "/deep") return FeedServer::ok (std::string (1048576, '['));
+        if (path == "/not-utf8") return FeedServer::ok (std::string ("{\"a\":\"\\\xf0", 8));
+        if (path == "/hang-up")
+        {
+            FeedServer::Response r;
+            r.hangUp = true;
+            return r;
+        }
 
         if (path.rfind ("/status/", 0) == 0)
             return FeedServer::status (std::stoi (path.substr (8)));
@@ -95,24 +102,28 @@ TEST (UpdateService, EachOutcomeLeavesItsMarkInFeedJson)
     const juce::String unreachable ("Could not reach updates.kestrin.audio. Check your internet connection.");
     const juce::String unreadable ("The update feed could not be read.");
 
-    const struct { std::string url; juce::String error; } cases[] = {
-        { server.getUrl ("/feed"),            {} },
-        { server.getUrl ("/hop/3"),           {} },                    // three redirects are followed
-        { server.getUrl ("/exactly-1MiB"),    {} },
-        { server.getUrl ("/1MiB-and-1"),      "The update feed is unexpectedly large." },
-        { server.getUrl ("/not-json"),        unreadable },
-        { server.getUrl ("/empty"),           unreadable },
-        { server.getUrl ("/wrong-schema"),    unreadable },
-        { server.getUrl ("/array"),           unreadable },
-        { server.getUrl ("/deep"),            unreadable },            // a megabyte of nesting: refused, no crash
-        { server.getUrl ("/not-utf8"),        unreadable },            // once read past its end
-        { server.getUrl ("/status/204"),      "The update server answered 204." },
-        { server.getUrl ("/status/304"),      "The update server answered 304." },
-        { server.getUrl ("/status/404"),      "The update server answered 404." },
-        { server.getUrl ("/status/500"),      "The update server answered 500." },
-        { server.getUrl ("/hop/4"),           "The update server answered 302." },   // one redirect too many
-        { server.getUrl ("/hang-up"),         unreachable },
-        { closedPort,                         unreachable },
+    const struct
+    {
+        std::string url;
+        juce::String error;
+    } cases[] = {
+        { server.getUrl ("/feed"), {} },
+        { server.getUrl ("/hop/3"), {} },   // three redirects are followed
+        { server.getUrl ("/exactly-1MiB"), {} },
+        { server.getUrl ("/1MiB-and-1"), "The update feed is unexpectedly large." },
+        { server.getUrl ("/not-json"), unreadable },
+        { server.getUrl ("/empty"), unreadable },
+        { server.getUrl ("/wrong-schema"), unreadable },
+        { server.getUrl ("/array"), unreadable },
+        { server.getUrl ("/deep"), unreadable },       // a megabyte of nesting: refused, no crash
+        { server.getUrl ("/not-utf8"), unreadable },   // once read past its end
+        { server.getUrl ("/status/204"), "The update server answered 204." },
+        { server.getUrl ("/status/304"), "The update server answered 304." },
+        { server.getUrl ("/status/404"), "The update server answered 404." },
+        { server.getUrl ("/status/500"), "The update server answered 500." },
+        { server.getUrl ("/hop/4"), "The update server answered 302." },   // one redirect too many
+        { server.getUrl ("/hang-up"), unreachable },
+        { closedPort, unreachable },
     };
 
     for (const auto& c : cases)
@@ -181,25 +192,24 @@ TEST (UpdateService, EveryRedirectIsCheckedBeforeItIsFollowed)
     // one would show up here, and nothing leaves the loopback host.
     std::atomic<int> port { 0 };
 
-    FeedServer server ([&port] (const FeedServer::Request& request)
-    {
+    FeedServer server ([&port] (const FeedServer::Request& request) {
         const auto& path = request.path;
         const auto self = "127.0.0.1:" + std::to_string (port.load());
         const auto other = "2130706433:" + std::to_string (port.load());
 
-        if (path == "/feed" || path == "/sub/feed")  return FeedServer::ok (feedText ("1.4.0").toStdString());
-        if (path == "/relative")                     return FeedServer::redirect ("sub/feed");
-        if (path == "/scheme-relative")              return FeedServer::redirect ("//" + self + "/feed");
-        if (path == "/absolute")                     return FeedServer::redirect ("http://" + self + "/feed", 301);
-        if (path == "/see-other")                    return FeedServer::redirect ("/feed", 303);
-        if (path == "/temporary")                    return FeedServer::redirect ("/feed", 307);
-        if (path == "/permanent")                    return FeedServer::redirect ("/feed", 308);
-        if (path == "/other-host")                   return FeedServer::redirect ("http://" + other + "/feed");
-        if (path == "/ftp")                          return FeedServer::redirect ("ftp://" + self + "/feed");
-        if (path == "/user-info")                    return FeedServer::redirect ("http://" + self + "@" + other + "/feed");
-        if (path == "/backslash")                    return FeedServer::redirect ("/\\" + other + "/feed");
-        if (path == "/no-location")                  return FeedServer::status (302);
-        if (path == "/multiple-choices")             return FeedServer::redirect ("/feed", 300);
+        if (path == "/feed" || path == "/sub/feed") return FeedServer::ok (feedText ("1.4.0").toStdString());
+        if (path == "/relative") return FeedServer::redirect ("sub/feed");
+        if (path == "/scheme-relative") return FeedServer::redirect ("//" + self + "/feed");
+        if (path == "/absolute") return FeedServer::redirect ("http://" + self + "/feed", 301);
+        if (path == "/see-other") return FeedServer::redirect ("/feed", 303);
+        if (path == "/temporary") return FeedServer::redirect ("/feed", 307);
+        if (path == "/permanent") return FeedServer::redirect ("/feed", 308);
+        if (path == "/other-host") return FeedServer::redirect ("http://" + other + "/feed");
+        if (path == "/ftp") return FeedServer::redirect ("ftp://" + self + "/feed");
+        if (path == "/user-info") return FeedServer::redirect ("http://" + self + "@" + other + "/feed");
+        if (path == "/backslash") return FeedServer::redirect ("/\\" + other + "/feed");
+        if (path == "/no-location") return FeedServer::status (302);
+        if (path == "/multiple-choices") return FeedServer::redirect ("/feed", 300);
 
         if (path.rfind ("/hop/", 0) == 0)
         {
@@ -213,21 +223,26 @@ TEST (UpdateService, EveryRedirectIsCheckedBeforeItIsFollowed)
 
     port = server.getPort();
 
-    const struct { const char* path; juce::String error; int requests; } cases[] = {
-        { "/relative",          {},                                  2 },
-        { "/scheme-relative",   {},                                  2 },
-        { "/absolute",          {},                                  2 },
-        { "/see-other",         {},                                  2 },
-        { "/temporary",         {},                                  2 },
-        { "/permanent",         {},                                  2 },
-        { "/hop/3",             {},                                  4 },   // three redirects are followed
-        { "/hop/4",             "The update server answered 302.",   4 },   // the fourth is not
-        { "/other-host",        "The update server answered 302.",   1 },   // plain http off the loopback host
-        { "/ftp",               "The update server answered 302.",   1 },
-        { "/user-info",         "The update server answered 302.",   1 },
-        { "/backslash",         "The update server answered 302.",   1 },
-        { "/no-location",       "The update server answered 302.",   1 },
-        { "/multiple-choices",  {},                                  2 },   // any 3xx with a Location
+    const struct
+    {
+        const char* path;
+        juce::String error;
+        int requests;
+    } cases[] = {
+        { "/relative", {}, 2 },
+        { "/scheme-relative", {}, 2 },
+        { "/absolute", {}, 2 },
+        { "/see-other", {}, 2 },
+        { "/temporary", {}, 2 },
+        { "/permanent", {}, 2 },
+        { "/hop/3", {}, 4 },                                       // three redirects are followed
+        { "/hop/4", "The update server answered 302.", 4 },        // the fourth is not
+        { "/other-host", "The update server answered 302.", 1 },   // plain http off the loopback host
+        { "/ftp", "The update server answered 302.", 1 },
+        { "/user-info", "The update server answered 302.", 1 },
+        { "/backslash", "The update server answered 302.", 1 },
+        { "/no-location", "The update server answered 302.", 1 },
+        { "/multiple-choices", {}, 2 },   // any 3xx with a Location
     };
 
     for (const auto& c : cases)
@@ -295,25 +310,30 @@ TEST (UpdateService, DueRuleAtItsBoundaries)
     constexpr juce::int64 now = 1800000000000;
     constexpr juce::int64 twentyHours = 72000000;
 
-    const struct { const char* times; juce::int64 at; bool due; } cases[] = {
-        { "",                                                           now, true },
-        { "\"fetchedAt\": 1799928000000, \"attemptedAt\": 1799996400000", now, true },    // exactly 20 h and 1 h
+    const struct
+    {
+        const char* times;
+        juce::int64 at;
+        bool due;
+    } cases[] = {
+        { "", now, true },
+        { "\"fetchedAt\": 1799928000000, \"attemptedAt\": 1799996400000", now, true },   // exactly 20 h and 1 h
         { "\"fetchedAt\": 1799927999999, \"attemptedAt\": 1799996400000", now, true },
         { "\"fetchedAt\": 1799928000001, \"attemptedAt\": 1799996400000", now, false },   // 1 ms short of 20 h
         { "\"fetchedAt\": 1799928000000, \"attemptedAt\": 1799996400001", now, false },   // 1 ms short of 1 h
-        { "\"fetchedAt\": 1799928000000",                               now, true },
-        { "\"attemptedAt\": 1799996400000",                             now, true },
-        { "\"attemptedAt\": 1799996400001",                             now, false },
-        { "\"fetchedAt\": 1800000060000",                               now, false },     // in the future
-        { "\"fetchedAt\": 1800000060000",                               1800000060000 + twentyHours - 1, false },
-        { "\"fetchedAt\": 1800000060000",                               1800000060000 + twentyHours, true },
-        { "\"attemptedAt\": 1800000060000",                             1800000060000 + hour, true },
-        { "\"fetchedAt\": 0, \"attemptedAt\": 0",                       now, true },
-        { "\"fetchedAt\": -9223372036854775807",                        now, true },      // difference beyond 64 bits
-        { "\"fetchedAt\": 1e300",                                       now, false },
-        { "\"attemptedAt\": -1e300",                                    now, true },
-        { "\"fetchedAt\": \"1800000000000\"",                           now, false },     // read through var's conversion
-        { "\"fetchedAt\": { \"x\": 1 }, \"attemptedAt\": [ 1 ]",        now, true },
+        { "\"fetchedAt\": 1799928000000", now, true },
+        { "\"attemptedAt\": 1799996400000", now, true },
+        { "\"attemptedAt\": 1799996400001", now, false },
+        { "\"fetchedAt\": 1800000060000", now, false },   // in the future
+        { "\"fetchedAt\": 1800000060000", 1800000060000 + twentyHours - 1, false },
+        { "\"fetchedAt\": 1800000060000", 1800000060000 + twentyHours, true },
+        { "\"attemptedAt\": 1800000060000", 1800000060000 + hour, true },
+        { "\"fetchedAt\": 0, \"attemptedAt\": 0", now, true },
+        { "\"fetchedAt\": -9223372036854775807", now, true },   // difference beyond 64 bits
+        { "\"fetchedAt\": 1e300", now, false },
+        { "\"attemptedAt\": -1e300", now, true },
+        { "\"fetchedAt\": \"1800000000000\"", now, false },   // read through var's conversion
+        { "\"fetchedAt\": { \"x\": 1 }, \"attemptedAt\": [ 1 ]", now, true },
     };
 
     for (const auto& c : cases)
@@ -331,14 +351,19 @@ TEST (UpdateService, ChecksStartOnlyWhenDueAndEnabled)
     FeedServer server (answer);
     const auto now = juce::Time::currentTimeMillis();
 
-    const struct { juce::String feedJson; const char* state; bool starts; } cases[] = {
+    const struct
+    {
+        juce::String feedJson;
+        const char* state;
+        bool starts;
+    } cases[] = {
         { "{ \"fetchedAt\": " + juce::String (now - 72000000) + ", \"attemptedAt\": " + juce::String (now - hour) + " }", nullptr, true },
-        { "{ \"fetchedAt\": " + juce::String (now - 72000000 + 60000) + " }",         nullptr, false },
-        { "{ \"attemptedAt\": " + juce::String (now - hour + 60000) + " }",           nullptr, false },
-        { "{ \"attemptedAt\": " + juce::String (now + 10 * hour) + " }",              nullptr, false },
-        { {},                                                                          R"({ "enabled": false })", false },
-        { {},                                                                          R"({ "enabled": null })", false },
-        { {},                                                                          R"({ "enabled": true })", true },
+        { "{ \"fetchedAt\": " + juce::String (now - 72000000 + 60000) + " }", nullptr, false },
+        { "{ \"attemptedAt\": " + juce::String (now - hour + 60000) + " }", nullptr, false },
+        { "{ \"attemptedAt\": " + juce::String (now + 10 * hour) + " }", nullptr, false },
+        { {}, R"({ "enabled": false })", false },
+        { {}, R"({ "enabled": null })", false },
+        { {}, R"({ "enabled": true })", true },
     };
 
     for (const auto& c : cases)
@@ -373,17 +398,23 @@ TEST (UpdateService, ChecksStartOnlyWhenDueAndEnabled)
 
 TEST (UpdateService, OffersNewerReleasesThatAreCriticalOrNotSkipped)
 {
-    const struct { const char* version; bool critical; const char* skipped; const char* offered; } cases[] = {
+    const struct
+    {
+        const char* version;
+        bool critical;
+        const char* skipped;
+        const char* offered;
+    } cases[] = {
         { "1.3.0", false, nullptr, "1.3.0" },
-        { "v1.3",  false, nullptr, "v1.3" },
-        { "1.2.0", false, nullptr, "" },         // equal to the installed version
-        { "1.2",   true,  nullptr, "" },
-        { "1.1.9", true,  nullptr, "" },         // older
-        { "1.3.0", false, "1.3.0", "" },         // skipped
-        { "1.3.0", false, "1.4",   "" },         // a newer version was skipped
-        { "1.3.0", false, "1.2.5", "1.3.0" },    // an older one was skipped
-        { "1.3.0", true,  "1.3.0", "1.3.0" },    // critical: offered even when skipped
-        { "0.0",   true,  nullptr, "" },         // no valid release
+        { "v1.3", false, nullptr, "v1.3" },
+        { "1.2.0", false, nullptr, "" },   // equal to the installed version
+        { "1.2", true, nullptr, "" },
+        { "1.1.9", true, nullptr, "" },         // older
+        { "1.3.0", false, "1.3.0", "" },        // skipped
+        { "1.3.0", false, "1.4", "" },          // a newer version was skipped
+        { "1.3.0", false, "1.2.5", "1.3.0" },   // an older one was skipped
+        { "1.3.0", true, "1.3.0", "1.3.0" },    // critical: offered even when skipped
+        { "0.0", true, nullptr, "" },           // no valid release
     };
 
     for (const auto& c : cases)
@@ -417,17 +448,21 @@ TEST (UpdateService, AdoptsOnlyNewerValidFeedsFromTheCache)
     UpdateSandbox sandbox;
     disableChecks (sandbox);
 
-    const struct { juce::String cache; const char* offered; } steps[] = {
-        { "{ \"feed\": " + feedText ("1.3.0") + " }",   "" },          // no fetch time: not adopted
-        { feedCacheText (0, feedText ("1.3.0")),        "" },
-        { feedCacheText (1000, feedText ("1.3.0")),     "1.3.0" },
-        { feedCacheText (1000, feedText ("1.4.0")),     "1.3.0" },     // not newer
-        { feedCacheText (999, feedText ("1.4.0")),      "1.3.0" },
+    const struct
+    {
+        juce::String cache;
+        const char* offered;
+    } steps[] = {
+        { "{ \"feed\": " + feedText ("1.3.0") + " }", "" },   // no fetch time: not adopted
+        { feedCacheText (0, feedText ("1.3.0")), "" },
+        { feedCacheText (1000, feedText ("1.3.0")), "1.3.0" },
+        { feedCacheText (1000, feedText ("1.4.0")), "1.3.0" },   // not newer
+        { feedCacheText (999, feedText ("1.4.0")), "1.3.0" },
         { feedCacheText (5000, R"({ "schema": 2, "products": {} })"), "1.3.0" },   // newer but invalid
-        { feedCacheText (5000, "[ 1 ]"),                "1.3.0" },
-        { "{ \"fetchedAt\": 5000 }",                    "1.3.0" },
-        { "garbage",                                    "1.3.0" },
-        { feedCacheText (1001, feedText ("1.4.0")),     "1.4.0" },
+        { feedCacheText (5000, "[ 1 ]"), "1.3.0" },
+        { "{ \"fetchedAt\": 5000 }", "1.3.0" },
+        { "garbage", "1.3.0" },
+        { feedCacheText (1001, feedText ("1.4.0")), "1.4.0" },
     };
 
     Holder holder;
@@ -444,8 +479,7 @@ TEST (UpdateService, AdoptsOnlyNewerValidFeedsFromTheCache)
 
 TEST (UpdateService, ASecondHolderWhileACheckRunsStartsNothingButAdoptsTheCache)
 {
-    FeedServer server ([] (const FeedServer::Request&)
-    {
+    FeedServer server ([] (const FeedServer::Request&) {
         auto r = FeedServer::ok (feedText ("1.4.0").toStdString());
         r.delayMs = 1500;
         return r;
@@ -455,7 +489,9 @@ TEST (UpdateService, ASecondHolderWhileACheckRunsStartsNothingButAdoptsTheCache)
 
     Holder first;
     first.service->checkForUpdatesIfDue();
-    ASSERT_TRUE (pumpMessages (5000, [&] { return server.getRequestCount() == 1; }));
+    ASSERT_TRUE (pumpMessages (5000, [&] {
+        return server.getRequestCount() == 1;
+    }));
 
     // Meanwhile another process caches a 1.3.5 feed.
     {
@@ -477,8 +513,7 @@ TEST (UpdateService, ASecondHolderWhileACheckRunsStartsNothingButAdoptsTheCache)
 
 TEST (UpdateService, DestroyingTheLastHolderCancelsASlowRequestPromptly)
 {
-    FeedServer server ([] (const FeedServer::Request&)
-    {
+    FeedServer server ([] (const FeedServer::Request&) {
         auto r = FeedServer::ok (feedText ("1.4.0").toStdString());
         r.delayMs = 30000;
         return r;
@@ -492,7 +527,9 @@ TEST (UpdateService, DestroyingTheLastHolderCancelsASlowRequestPromptly)
         auto holder = std::make_unique<Holder>();
         watcher = holder->service;
         holder->service->checkForUpdatesIfDue();
-        ASSERT_TRUE (pumpMessages (5000, [&] { return server.getRequestCount() == 1; }));
+        ASSERT_TRUE (pumpMessages (5000, [&] {
+            return server.getRequestCount() == 1;
+        }));
         juce::Thread::sleep (200);   // well into the wait for the answer
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -509,7 +546,9 @@ TEST (UpdateService, DestroyingTheLastHolderCancelsASlowRequestPromptly)
     pumpMessages (300);
     EXPECT_EQ (results, 0);
     EXPECT_FALSE (sandbox.feedFile().exists());   // a cancelled check writes nothing
-    EXPECT_TRUE (pumpMessages (2000, [&] { return server.getClientGaveUpAt() != 0; }));
+    EXPECT_TRUE (pumpMessages (2000, [&] {
+        return server.getClientGaveUpAt() != 0;
+    }));
 
     // The next editor starts from the files again, with a new service.
     Holder next;

@@ -64,11 +64,10 @@ namespace velmora::test
         {
             auto script = temp.folder.getChildFile ("xdg-open");
             script.replaceWithText ("#!/bin/sh\n"
-                                    + (secondsBeforeRecording > 0 ? "sleep " + juce::String (secondsBeforeRecording) + "\n" : juce::String())
-                                    +
-                                    "out='" + record.getFullPathName() + "'\n"
-                                    "{ printf '%s\\036' \"$#\"; for a in \"$@\"; do printf '%s\\036' \"$a\"; done; } > \"$out.part\"\n"
-                                    "mv \"$out.part\" \"$out\"\n",
+                                        + (secondsBeforeRecording > 0 ? "sleep " + juce::String (secondsBeforeRecording) + "\n" : juce::String())
+                                        + "out='" + record.getFullPathName() + "'\n"
+                                                                               "{ printf '%s\\036' \"$#\"; for a in \"$@\"; do printf '%s\\036' \"$a\"; done; } > \"$out.part\"\n"
+                                                                               "mv \"$out.part\" \"$out\"\n",
                                     false, false, "\n");
             script.setExecutePermission (true);
         }

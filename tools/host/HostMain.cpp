@@ -40,9 +40,12 @@ namespace
             const juce::String arg (argv[i]);
             const bool hasValue = i + 1 < argc;
 
-            if (arg == "--output" && hasValue)             options.output = argv[++i];
-            else if (arg == "--sample-rate" && hasValue)   options.sampleRate = juce::String (argv[++i]).getDoubleValue();
-            else if (arg == "--block-size" && hasValue)    options.blockSize = juce::String (argv[++i]).getIntValue();
+            if (arg == "--output" && hasValue)
+                options.output = argv[++i];
+            else if (arg == "--sample-rate" && hasValue)
+                options.sampleRate = juce::String (argv[++i]).getDoubleValue();
+            else if (arg == "--block-size" && hasValue)
+                options.blockSize = juce::String (argv[++i]).getIntValue();
             else if (arg == "--set" && hasValue)
             {
                 const juce::String pair (argv[++i]);
@@ -160,7 +163,7 @@ namespace
             audio.setSize (channels, (int) reader->lengthInSamples);
             reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, channels > 1);
             source = file.getFileName() + " (" + juce::String (reader->numChannels) + " channels, "
-                     + juce::String (sampleRate) + " Hz)";
+                   + juce::String (sampleRate) + " Hz)";
         }
         else
         {
@@ -227,7 +230,7 @@ namespace
 
         if (static_cast<juce::FileOutputStream*> (stream.get())->openedOk())
             writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(),
-                                                                   24, {}, 0));
+                                                                  24, {}, 0));
 
         if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
         {

@@ -85,8 +85,7 @@ namespace
         std::vector<std::unique_ptr<AvKnob>> knobs;
         int x = 10;
 
-        auto add = [&] (const char* name, int size, int style, bool withScale)
-        {
+        auto add = [&] (const char* name, int size, int style, bool withScale) {
             auto knob = std::make_unique<AvKnob> (*p, name, juce::String());
             knob->style = style;
             knob->showScale = withScale;
@@ -194,12 +193,28 @@ namespace
     }
 }
 
-VELMORA_SNAPSHOT_SCENE ("controls/knobs-cream", [] (float s) { return knobs (s, Palette::cream()); })
-VELMORA_SNAPSHOT_SCENE ("controls/knobs-graphite", [] (float s) { return knobs (s, Palette::graphite()); })
+VELMORA_SNAPSHOT_SCENE ("controls/knobs-cream", [] (float s) {
+    return knobs (s, Palette::cream());
+})
+VELMORA_SNAPSHOT_SCENE ("controls/knobs-graphite", [] (float s) {
+    return knobs (s, Palette::graphite());
+})
 VELMORA_SNAPSHOT_SCENE ("controls/knob-variants", knobVariants)
-VELMORA_SNAPSHOT_SCENE ("controls/switches-cream", [] (float s) { return switches (s, Palette::cream()); })
-VELMORA_SNAPSHOT_SCENE ("controls/switches-graphite", [] (float s) { return switches (s, Palette::graphite()); })
-VELMORA_SNAPSHOT_SCENE ("controls/lamps-cream", [] (float s) { return lamps (s, Palette::cream()); })
-VELMORA_SNAPSHOT_SCENE ("controls/lamps-graphite", [] (float s) { return lamps (s, Palette::graphite()); })
-VELMORA_SNAPSHOT_SCENE ("controls/captions-cream", [] (float s) { return captions (s, Palette::cream()); })
-VELMORA_SNAPSHOT_SCENE ("controls/captions-graphite", [] (float s) { return captions (s, Palette::graphite()); })
+VELMORA_SNAPSHOT_SCENE ("controls/switches-cream", [] (float s) {
+    return switches (s, Palette::cream());
+})
+VELMORA_SNAPSHOT_SCENE ("controls/switches-graphite", [] (float s) {
+    return switches (s, Palette::graphite());
+})
+VELMORA_SNAPSHOT_SCENE ("controls/lamps-cream", [] (float s) {
+    return lamps (s, Palette::cream());
+})
+VELMORA_SNAPSHOT_SCENE ("controls/lamps-graphite", [] (float s) {
+    return lamps (s, Palette::graphite());
+})
+VELMORA_SNAPSHOT_SCENE ("controls/captions-cream", [] (float s) {
+    return captions (s, Palette::cream());
+})
+VELMORA_SNAPSHOT_SCENE ("controls/captions-graphite", [] (float s) {
+    return captions (s, Palette::graphite());
+})

@@ -19,10 +19,10 @@ namespace
             if (offeredVersion != nullptr)
             {
                 const auto now = juce::String (juce::Time::currentTimeMillis());
-                folder.getChildFile ("feed.json").replaceWithText (
-                    "{ \"attemptedAt\": " + now + ", \"fetchedAt\": " + now + ", \"feed\": { \"schema\": 1, \"products\": {"
-                    " \"arvelle/velmora\": { \"name\": \"Velmora\", \"date\": \"2026-12-01\", \"notes\": [ \"Smoother air band\" ],"
-                    " \"win\": { \"version\": \"" + juce::String (offeredVersion) + "\", \"url\": \"https://kestrin.audio/velmora\" } } } } }");
+                folder.getChildFile ("feed.json").replaceWithText ("{ \"attemptedAt\": " + now + ", \"fetchedAt\": " + now + ", \"feed\": { \"schema\": 1, \"products\": {"
+                                                                                                                             " \"arvelle/velmora\": { \"name\": \"Velmora\", \"date\": \"2026-12-01\", \"notes\": [ \"Smoother air band\" ],"
+                                                                                                                             " \"win\": { \"version\": \""
+                                                                   + juce::String (offeredVersion) + "\", \"url\": \"https://kestrin.audio/velmora\" } } } } }");
             }
         }
 

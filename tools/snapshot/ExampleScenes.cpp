@@ -5,8 +5,7 @@ namespace
 {
     juce::Image checker (float scale)
     {
-        return snapshot::renderDrawing (64, 32, scale, juce::Colours::white, [] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (64, 32, scale, juce::Colours::white, [] (juce::Graphics& g) {
             g.setColour (juce::Colours::black);
             g.fillRect (0, 0, 32, 32);
         });

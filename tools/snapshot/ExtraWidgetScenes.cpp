@@ -185,9 +185,9 @@ namespace
             panel.addAndMakeVisible (row);
         }
 
-        rows[1]->setAlertIndex (2);                                                   // alert option selected
-        rows[2]->setAlertIndex (2);                                                   // alert option unlit
-        rows[2]->mouseMove (mouseAt (*rows[2], rows[2]->getOptionBounds()[0].getCentre()));  // hover on SOFT
+        rows[1]->setAlertIndex (2);                                                           // alert option selected
+        rows[2]->setAlertIndex (2);                                                           // alert option unlit
+        rows[2]->mouseMove (mouseAt (*rows[2], rows[2]->getOptionBounds()[0].getCentre()));   // hover on SOFT
         rows[3]->setEnabled (false);
 
         return snapshot::renderComponent (panel, scale);

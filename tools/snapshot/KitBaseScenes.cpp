@@ -11,19 +11,22 @@ namespace
 
     juce::Image fontSamples (float scale)
     {
-        return snapshot::renderDrawing (560, 330, scale, theme::background, [] (juce::Graphics& g)
-        {
-            struct Row { const char* name; juce::Font font; juce::String sample; };
-
-            const Row rows[] =
+        return snapshot::renderDrawing (560, 330, scale, theme::background, [] (juce::Graphics& g) {
+            struct Row
             {
-                { "oswald 22",         fonts::oswald (22.0f),        arrowCaption + "   AIR  WIDE  IN  0.0 dB" },
-                { "oswald 12",         fonts::oswald (12.0f),        arrowCaption + "   TONE  -3.5 dB  9 kHz" },
-                { "bebas neue 26",     fonts::bebasNeue (26.0f),     "VELMORA REMASTER  " + arrowCaption },
-                { "righteous 22",      fonts::righteous (22.0f),     "Kestrin  Velmora 1.2.0  " + arrowCaption },
+                const char* name;
+                juce::Font font;
+                juce::String sample;
+            };
+
+            const Row rows[] = {
+                { "oswald 22", fonts::oswald (22.0f), arrowCaption + "   AIR  WIDE  IN  0.0 dB" },
+                { "oswald 12", fonts::oswald (12.0f), arrowCaption + "   TONE  -3.5 dB  9 kHz" },
+                { "bebas neue 26", fonts::bebasNeue (26.0f), "VELMORA REMASTER  " + arrowCaption },
+                { "righteous 22", fonts::righteous (22.0f), "Kestrin  Velmora 1.2.0  " + arrowCaption },
                 { "space mono bold 16", fonts::spaceMonoBold (16.0f), "+12.0 dB  -inf  0.55  " + arrowCaption },
-                { "space mono 16",     juce::Font (fonts::spaceMonoTypeface()).withHeight (16.0f), "0123456789 abc  " + arrowCaption },
-                { "default sans 16",   fonts::defaultSans (16.0f, true), "Fallback  " + arrowCaption },
+                { "space mono 16", juce::Font (fonts::spaceMonoTypeface()).withHeight (16.0f), "0123456789 abc  " + arrowCaption },
+                { "default sans 16", fonts::defaultSans (16.0f, true), "Fallback  " + arrowCaption },
             };
 
             float y = 10.0f;
@@ -53,8 +56,7 @@ namespace
 
     juce::Image noiseTexture (float scale)
     {
-        return snapshot::renderDrawing (384, 128, scale, juce::Colour (0xff808080), [] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (384, 128, scale, juce::Colour (0xff808080), [] (juce::Graphics& g) {
             // Raw on mid grey, then tiled over the two preset faces at their grain opacities.
             g.drawImageAt (textures::noise(), 0, 0);
 
@@ -72,8 +74,7 @@ namespace
 
     juce::Image woodTexture (float scale)
     {
-        return snapshot::renderDrawing (540, 480, scale, theme::background, [] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (540, 480, scale, theme::background, [] (juce::Graphics& g) {
             g.drawImageAt (textures::wood(), 0, 0);
 
             // Two cheek-sized strips, tiled, to see the grain at the size it is used.

@@ -38,7 +38,12 @@ namespace
     // Knob bodies: one row per style, enabled at minimum, middle and maximum, then disabled.
     juce::Image knobBodies (float scale, const Palette& p)
     {
-        struct Look { int style; juce::Colour cap, dot; const char* name; };
+        struct Look
+        {
+            int style;
+            juce::Colour cap, dot;
+            const char* name;
+        };
         const Look looks[] = {
             { 0, theme::knobAmber, juce::Colours::transparentBlack, "0 dark metal" },
             { 1, juce::Colours::transparentBlack, juce::Colours::transparentBlack, "1 beige dome" },
@@ -50,8 +55,7 @@ namespace
         const float angles[] = { 1.25f * pi, 2.0f * pi, 2.75f * pi, 1.6f * pi };
         const int cell = 70;
 
-        return snapshot::renderDrawing (90 + cell * 5, 10 + cell * 6, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (90 + cell * 5, 10 + cell * 6, scale, theme::background, [&] (juce::Graphics& g) {
             face (g, p, { 0.0f, 0.0f, 90.0f + cell * 5, 10.0f + cell * 6 });
 
             for (int row = 0; row < 6; ++row)
@@ -74,14 +78,12 @@ namespace
     // Knobs with their scales and labels, at the sizes the editor uses.
     juce::Image knobScales (float scale, const Palette& p)
     {
-        return snapshot::renderDrawing (420, 150, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (420, 150, scale, theme::background, [&] (juce::Graphics& g) {
             face (g, p, { 0.0f, 0.0f, 420.0f, 150.0f });
             const auto labelColour = p.textDim;
 
             auto knob = [&] (float cx, float size, int ticks, const juce::StringArray& labels, int style,
-                             juce::Colour cap, juce::Colour dot, float value, float e)
-            {
+                             juce::Colour cap, juce::Colour dot, float value, float e) {
                 const auto r = size / 2.0f;
                 draw::knobScale (g, { cx, 75.0f }, r, 1.25f * pi, 2.75f * pi, ticks, labels,
                                  labelColour.withMultipliedAlpha (e), p.isLight(),
@@ -101,8 +103,7 @@ namespace
     {
         const juce::Colour colours[] = { theme::ledAmber, theme::ledGreen, theme::knobBlue, theme::clipRed };
 
-        return snapshot::renderDrawing (340, 190, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (340, 190, scale, theme::background, [&] (juce::Graphics& g) {
             face (g, p, { 0.0f, 0.0f, 340.0f, 190.0f });
             const char* heads[] = { "ON", "OFF", "ON HOVER", "ON PRESSED", "OFF HOVER" };
 
@@ -128,8 +129,7 @@ namespace
         const juce::Colour colours[] = { theme::ledGreen, theme::ledAmber, theme::clipRed };
         const float levels[] = { 0.0f, 0.55f, 1.0f };
 
-        return snapshot::renderDrawing (260, 80, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (260, 80, scale, theme::background, [&] (juce::Graphics& g) {
             face (g, p, { 0.0f, 0.0f, 260.0f, 80.0f });
 
             for (int c = 0; c < 3; ++c)
@@ -149,8 +149,7 @@ namespace
     // Rack ears (left with the brand, right with the header text) and wood cheeks.
     juce::Image sidePieces (float scale)
     {
-        return snapshot::renderDrawing (330, 300, scale, juce::Colour (0xff101010), [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (330, 300, scale, juce::Colour (0xff101010), [&] (juce::Graphics& g) {
             const auto graphite = Palette::graphite(), cream = Palette::cream();
             draw::rackEar (g, { 10.0f, 0.0f, 30.0f, 300.0f }, graphite, true, "VELMORA", true);
             draw::rackEar (g, { 50.0f, 0.0f, 30.0f, 300.0f }, graphite, false, "REMASTER  v1.2.0", false);
@@ -166,8 +165,7 @@ namespace
     // The face, brushed (graphite) and plain (cream).
     juce::Image faces (float scale)
     {
-        return snapshot::renderDrawing (420, 150, scale, juce::Colour (0xff101010), [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (420, 150, scale, juce::Colour (0xff101010), [&] (juce::Graphics& g) {
             draw::panelFace (g, { 5.0f, 5.0f, 200.0f, 140.0f }, Palette::graphite(), 2.0f);
             draw::panelFace (g, { 215.0f, 5.0f, 200.0f, 140.0f }, Palette::cream(), 2.0f);
         });
@@ -176,8 +174,7 @@ namespace
     // Section frames: inset wells and raised plates, with and without screws, on both presets.
     juce::Image sections (float scale, const Palette& p)
     {
-        return snapshot::renderDrawing (420, 280, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (420, 280, scale, theme::background, [&] (juce::Graphics& g) {
             face (g, p, { 0.0f, 0.0f, 420.0f, 280.0f });
             draw::sectionFrame (g, { 12.0f, 12.0f, 190.0f, 76.0f }, p, "Tone", true);
             draw::sectionFrame (g, { 218.0f, 12.0f, 190.0f, 76.0f }, p, "Output", false);
@@ -191,8 +188,7 @@ namespace
 
     juce::Image screws (float scale)
     {
-        return snapshot::renderDrawing (260, 60, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (260, 60, scale, theme::background, [&] (juce::Graphics& g) {
             face (g, Palette::cream(), { 0.0f, 0.0f, 130.0f, 60.0f });
             face (g, Palette::graphite(), { 130.0f, 0.0f, 130.0f, 60.0f });
             const float radii[] = { 2.6f, 4.0f, 6.0f, 9.0f };
@@ -207,8 +203,7 @@ namespace
 
     juce::Image valuePlates (float scale)
     {
-        return snapshot::renderDrawing (300, 60, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (300, 60, scale, theme::background, [&] (juce::Graphics& g) {
             face (g, Palette::cream(), { 0.0f, 0.0f, 300.0f, 60.0f });
             draw::valuePlate (g, "4.5 dB", { 45.0f, 30.0f }, 80.0f);
             draw::valuePlate (g, "+12.0 dB", { 125.0f, 30.0f }, 80.0f);
@@ -220,8 +215,7 @@ namespace
     // Soft shadows of increasing strength and inner shadows on both faces.
     juce::Image shadows (float scale)
     {
-        return snapshot::renderDrawing (420, 170, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (420, 170, scale, theme::background, [&] (juce::Graphics& g) {
             const Palette palettes[] = { Palette::cream(), Palette::graphite() };
 
             for (int row = 0; row < 2; ++row)
@@ -255,8 +249,7 @@ namespace
     // Everything together, roughly as the rack panel lays it out.
     juce::Image rackUnit (float scale, const Palette& p)
     {
-        return snapshot::renderDrawing (680, 300, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (680, 300, scale, theme::background, [&] (juce::Graphics& g) {
             draw::rackEar (g, { 0.0f, 0.0f, 30.0f, 300.0f }, p, true, "VELMORA", true);
             draw::rackEar (g, { 650.0f, 0.0f, 30.0f, 300.0f }, p, false, "REMASTER  v1.2.0", false);
             draw::panelFace (g, { 30.0f, 0.0f, 620.0f, 300.0f }, p, 2.0f);
@@ -289,20 +282,44 @@ namespace
     }
 }
 
-VELMORA_SNAPSHOT_SCENE ("painters/knob-body-graphite", [] (float s) { return knobBodies (s, Palette::graphite()); })
-VELMORA_SNAPSHOT_SCENE ("painters/knob-body-cream", [] (float s) { return knobBodies (s, Palette::cream()); })
-VELMORA_SNAPSHOT_SCENE ("painters/knob-scale-graphite", [] (float s) { return knobScales (s, Palette::graphite()); })
-VELMORA_SNAPSHOT_SCENE ("painters/knob-scale-cream", [] (float s) { return knobScales (s, Palette::cream()); })
-VELMORA_SNAPSHOT_SCENE ("painters/key-switch-graphite", [] (float s) { return keySwitches (s, Palette::graphite()); })
-VELMORA_SNAPSHOT_SCENE ("painters/key-switch-cream", [] (float s) { return keySwitches (s, Palette::cream()); })
-VELMORA_SNAPSHOT_SCENE ("painters/led-graphite", [] (float s) { return leds (s, Palette::graphite()); })
-VELMORA_SNAPSHOT_SCENE ("painters/led-cream", [] (float s) { return leds (s, Palette::cream()); })
+VELMORA_SNAPSHOT_SCENE ("painters/knob-body-graphite", [] (float s) {
+    return knobBodies (s, Palette::graphite());
+})
+VELMORA_SNAPSHOT_SCENE ("painters/knob-body-cream", [] (float s) {
+    return knobBodies (s, Palette::cream());
+})
+VELMORA_SNAPSHOT_SCENE ("painters/knob-scale-graphite", [] (float s) {
+    return knobScales (s, Palette::graphite());
+})
+VELMORA_SNAPSHOT_SCENE ("painters/knob-scale-cream", [] (float s) {
+    return knobScales (s, Palette::cream());
+})
+VELMORA_SNAPSHOT_SCENE ("painters/key-switch-graphite", [] (float s) {
+    return keySwitches (s, Palette::graphite());
+})
+VELMORA_SNAPSHOT_SCENE ("painters/key-switch-cream", [] (float s) {
+    return keySwitches (s, Palette::cream());
+})
+VELMORA_SNAPSHOT_SCENE ("painters/led-graphite", [] (float s) {
+    return leds (s, Palette::graphite());
+})
+VELMORA_SNAPSHOT_SCENE ("painters/led-cream", [] (float s) {
+    return leds (s, Palette::cream());
+})
 VELMORA_SNAPSHOT_SCENE ("painters/ears-and-cheeks", sidePieces)
 VELMORA_SNAPSHOT_SCENE ("painters/panel-face", faces)
-VELMORA_SNAPSHOT_SCENE ("painters/sections-graphite", [] (float s) { return sections (s, Palette::graphite()); })
-VELMORA_SNAPSHOT_SCENE ("painters/sections-cream", [] (float s) { return sections (s, Palette::cream()); })
+VELMORA_SNAPSHOT_SCENE ("painters/sections-graphite", [] (float s) {
+    return sections (s, Palette::graphite());
+})
+VELMORA_SNAPSHOT_SCENE ("painters/sections-cream", [] (float s) {
+    return sections (s, Palette::cream());
+})
 VELMORA_SNAPSHOT_SCENE ("painters/screws", screws)
 VELMORA_SNAPSHOT_SCENE ("painters/value-plate", valuePlates)
 VELMORA_SNAPSHOT_SCENE ("painters/shadows", shadows)
-VELMORA_SNAPSHOT_SCENE ("painters/rack-unit-graphite", [] (float s) { return rackUnit (s, Palette::graphite()); })
-VELMORA_SNAPSHOT_SCENE ("painters/rack-unit-cream", [] (float s) { return rackUnit (s, Palette::cream()); })
+VELMORA_SNAPSHOT_SCENE ("painters/rack-unit-graphite", [] (float s) {
+    return rackUnit (s, Palette::graphite());
+})
+VELMORA_SNAPSHOT_SCENE ("painters/rack-unit-cream", [] (float s) {
+    return rackUnit (s, Palette::cream());
+})

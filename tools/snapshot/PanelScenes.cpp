@@ -36,11 +36,11 @@ namespace
     const juce::String title ("Velmora");
     const juce::String subtitle (juce::String::fromUTF8 ("REMASTER \xc2\xb7 PRESENCE + WIDTH"));
 
-    juce::Image creamPanel (float s)           { return rackPanel (s, Palette::cream(), title, subtitle); }
-    juce::Image graphitePanel (float s)        { return rackPanel (s, Palette::graphite(), title, subtitle); }
-    juce::Image creamCheeksPanel (float s)     { return rackPanel (s, withCheeks (Palette::cream()), title, subtitle); }
-    juce::Image graphiteCheeksPanel (float s)  { return rackPanel (s, withCheeks (Palette::graphite()), title, subtitle); }
-    juce::Image spacedTitlePanel (float s)     { return rackPanel (s, Palette::cream(), "V E L M O R A", ""); }
+    juce::Image creamPanel (float s) { return rackPanel (s, Palette::cream(), title, subtitle); }
+    juce::Image graphitePanel (float s) { return rackPanel (s, Palette::graphite(), title, subtitle); }
+    juce::Image creamCheeksPanel (float s) { return rackPanel (s, withCheeks (Palette::cream()), title, subtitle); }
+    juce::Image graphiteCheeksPanel (float s) { return rackPanel (s, withCheeks (Palette::graphite()), title, subtitle); }
+    juce::Image spacedTitlePanel (float s) { return rackPanel (s, Palette::cream(), "V E L M O R A", ""); }
 
     //==============================================================================
     /** A strip of the cream panel carrying editor-sized meters: levels 0, 10, 20, 30
@@ -53,8 +53,7 @@ namespace
 
         juce::OwnedArray<LedRow> meters;
 
-        auto addMeter = [&] (float level, int ticksAfter, juce::Rectangle<int> bounds, bool vertical)
-        {
+        auto addMeter = [&] (float level, int ticksAfter, juce::Rectangle<int> bounds, bool vertical) {
             auto* meter = meters.add (new LedRow());
             meter->setVertical (vertical);
             meter->setFillFromOrigin (true);
@@ -76,8 +75,8 @@ namespace
         for (int i = 0; i < 5; ++i)
             addMeter (levels[i], 0, { 54 + 30 * i, 20, 12, 126 }, true);
 
-        addMeter (40.0f, 12, { 54 + 30 * 5, 20, 12, 126 }, true);    // bar down, peak held on top
-        addMeter (40.0f, 22, { 54 + 30 * 6, 20, 12, 126 }, true);    // peak on its way down
+        addMeter (40.0f, 12, { 54 + 30 * 5, 20, 12, 126 }, true);   // bar down, peak held on top
+        addMeter (40.0f, 22, { 54 + 30 * 6, 20, 12, 126 }, true);   // peak on its way down
         addMeter (26.0f, 0, { 54, 166, 240, 16 }, false);
 
         auto image = snapshot::renderComponent (panel, scale);
@@ -93,8 +92,7 @@ namespace
         const juce::String tip ("WIDE: stereo spread (15 ms tap into the sides). Mono-compatible; 0 = untouched.");
         const auto bounds = lf.getTooltipBounds (tip, { 20, 20 }, { 0, 0, 460, 160 });
 
-        return snapshot::renderDrawing (460, 160, scale, Palette::cream().panelTop, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (460, 160, scale, Palette::cream().panelTop, [&] (juce::Graphics& g) {
             g.setOrigin (bounds.getPosition());
             lf.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight());
         });
@@ -106,8 +104,7 @@ namespace
     {
         AvLookAndFeel lf;
 
-        return snapshot::renderDrawing (80, 40, scale, theme::background, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (80, 40, scale, theme::background, [&] (juce::Graphics& g) {
             lf.drawCornerResizer (g, 40, 40, false, false);
             g.setOrigin (40, 0);
             lf.drawCornerResizer (g, 40, 40, true, false);
@@ -122,9 +119,13 @@ namespace
         strip.setSize (560, 44);
         juce::OwnedArray<juce::TextButton> all;
 
-        struct Variant { const char* text; bool on, hover, down, enabled; const char* onColour; };
-        const Variant variants[] =
+        struct Variant
         {
+            const char* text;
+            bool on, hover, down, enabled;
+            const char* onColour;
+        };
+        const Variant variants[] = {
             { "OFF", false, false, false, true, nullptr },
             { "ON", true, false, false, true, nullptr },
             { "GREEN", true, false, false, true, "ff2e8b57" },
@@ -133,8 +134,7 @@ namespace
             { "DISABLED", true, false, false, false, nullptr },
         };
 
-        return snapshot::renderDrawing (560, 44, scale, Palette::graphite().panelTop, [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (560, 44, scale, Palette::graphite().panelTop, [&] (juce::Graphics& g) {
             int x = 10;
 
             for (auto& v : variants)
@@ -168,8 +168,7 @@ namespace
         for (auto* c : std::initializer_list<juce::Component*> { &label, &on, &off })
             c->setLookAndFeel (&lf);
 
-        auto image = snapshot::renderDrawing (420, 150, scale, Palette::graphite().panelTop, [&] (juce::Graphics& g)
-        {
+        auto image = snapshot::renderDrawing (420, 150, scale, Palette::graphite().panelTop, [&] (juce::Graphics& g) {
             label.setSize (120, 24);
             on.setSize (120, 24);
             off.setSize (120, 24);

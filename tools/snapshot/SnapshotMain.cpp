@@ -44,7 +44,8 @@ int main (int argc, char** argv)
 
         if (arg == "--help" || arg == "-h")
         {
-            std::cout << usage << "\n" << help;
+            std::cout << usage << "\n"
+                      << help;
             return 0;
         }
 
@@ -55,11 +56,16 @@ int main (int argc, char** argv)
             return 0;
         }
 
-        if (arg == "--scale" && i + 1 < argc)       scale = juce::String (argv[++i]).getFloatValue();
-        else if (arg == "--out" && i + 1 < argc)    outDir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
-        else if (arg == "--all")                    all = true;
-        else if (arg.startsWith ("-"))              badOption = true;   // unknown, or missing its value
-        else                                        wanted.add (arg);
+        if (arg == "--scale" && i + 1 < argc)
+            scale = juce::String (argv[++i]).getFloatValue();
+        else if (arg == "--out" && i + 1 < argc)
+            outDir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else if (arg == "--all")
+            all = true;
+        else if (arg.startsWith ("-"))
+            badOption = true;   // unknown, or missing its value
+        else
+            wanted.add (arg);
     }
 
     if (badOption || scale <= 0.0f || (! all && wanted.isEmpty()))

@@ -40,6 +40,8 @@ namespace snapshot
     juce::Image renderComponent (juce::Component& component, float scale, juce::Colour background)
     {
         return renderDrawing (component.getWidth(), component.getHeight(), scale, background,
-                              [&component] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
+                              [&component] (juce::Graphics& g) {
+                                  component.paintEntireComponent (g, true);
+                              });
     }
 }

@@ -39,4 +39,4 @@ namespace snapshot
 #define VELMORA_SNAPSHOT_JOIN2(a, b) a##b
 #define VELMORA_SNAPSHOT_JOIN(a, b) VELMORA_SNAPSHOT_JOIN2 (a, b)
 #define VELMORA_SNAPSHOT_SCENE(name, function) \
-    static const snapshot::SceneRegistration VELMORA_SNAPSHOT_JOIN (sceneRegistration_, __LINE__) { name, function };
+ static const snapshot::SceneRegistration VELMORA_SNAPSHOT_JOIN (sceneRegistration_, __LINE__) { name, function };

@@ -65,8 +65,7 @@ namespace
     {
         // Normal and hovered, side by side, on the header's dark face, each 20 px high and
         // as wide as the editor makes it.
-        return snapshot::renderDrawing (2 * width + 56, 36, scale, juce::Colour (0xff2b2723), [&] (juce::Graphics& g)
-        {
+        return snapshot::renderDrawing (2 * width + 56, 36, scale, juce::Colour (0xff2b2723), [&] (juce::Graphics& g) {
             for (int i = 0; i < 2; ++i)
             {
                 juce::Graphics::ScopedSaveState state (g);
@@ -95,13 +94,33 @@ namespace
     }
 }
 
-VELMORA_SNAPSHOT_SCENE ("update/badge-default", [] (float s) { return badgeScene (s, Style()); })
-VELMORA_SNAPSHOT_SCENE ("update/badge-editor", [] (float s) { return badgeScene (s, AvEditorBase::makeBadgeStyle()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-three-notes", [] (float s) { return panelScene (s, release (3, false), AvEditorBase::makeBadgeStyle()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-critical", [] (float s) { return panelScene (s, release (3, true), AvEditorBase::makeBadgeStyle()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-eight-notes", [] (float s) { return panelScene (s, release (8, false), AvEditorBase::makeBadgeStyle()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-no-date-no-notes", [] (float s) { return panelScene (s, release (0, false, false), AvEditorBase::makeBadgeStyle()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-default-style", [] (float s) { return panelScene (s, release (3, false), Style()); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-small-host", [] (float s) { return panelScene (s, release (3, false), AvEditorBase::makeBadgeStyle(), 320, 140); })
-VELMORA_SNAPSHOT_SCENE ("update/badge-longest-version", [] (float s) { return badgeScene (s, AvEditorBase::makeBadgeStyle(), "1.3.0-WWWWWWWWWWWWWWWWWWWWWWWWWW", ksupdate::UpdatePill::maxPreferredWidth); })
-VELMORA_SNAPSHOT_SCENE ("update/panel-hostile-texts", [] (float s) { return panelScene (s, hostileRelease(), AvEditorBase::makeBadgeStyle()); })
+VELMORA_SNAPSHOT_SCENE ("update/badge-default", [] (float s) {
+    return badgeScene (s, Style());
+})
+VELMORA_SNAPSHOT_SCENE ("update/badge-editor", [] (float s) {
+    return badgeScene (s, AvEditorBase::makeBadgeStyle());
+})
+VELMORA_SNAPSHOT_SCENE ("update/panel-three-notes", [] (float s) {
+    return panelScene (s, release (3, false), AvEditorBase::makeBadgeStyle());
+})
+VELMORA_SNAPSHOT_SCENE ("update/panel-critical", [] (float s) {
+    return panelScene (s, release (3, true), AvEditorBase::makeBadgeStyle());
+})
+VELMORA_SNAPSHOT_SCENE ("update/panel-eight-notes", [] (float s) {
+    return panelScene (s, release (8, false), AvEditorBase::makeBadgeStyle());
+})
+VELMORA_SNAPSHOT_SCENE ("update/panel-no-date-no-notes", [] (float s) {
+    return panelScene (s, release (0, false, false), AvEditorBase::makeBadgeStyle());
+})
+VELMORA_SNAPSHOT_SCENE ("update/panel-default-style", [] (float s) {
+    return panelScene (s, release (3, false), Style());
+})
+VELMORA_SNAPSHOT_SCENE ("update/panel-small-host", [] (float s) {
+    return panelScene (s, release (3, false), AvEditorBase::makeBadgeStyle(), 320, 140);
+})
+VELMORA_SNAPSHOT_SCENE ("update/badge-longest-version", [] (float s) {
+    return badgeScene (s, AvEditorBase::makeBadgeStyle(), "1.3.0-WWWWWWWWWWWWWWWWWWWWWWWWWW", ksupdate::UpdatePill::maxPreferredWidth);
+})
+VELMORA_SNAPSHOT_SCENE ("update/panel-hostile-texts", [] (float s) {
+    return panelScene (s, hostileRelease(), AvEditorBase::makeBadgeStyle());
+})

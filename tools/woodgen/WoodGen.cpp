@@ -46,9 +46,9 @@ namespace
         const auto fx = fade (x - (float) x0);
         const auto fy = fade (y - (float) y0);
 
-        const auto a = latticeValue (x0,     y0,     cellsX, cellsY, seed);
-        const auto b = latticeValue (x0 + 1, y0,     cellsX, cellsY, seed);
-        const auto c = latticeValue (x0,     y0 + 1, cellsX, cellsY, seed);
+        const auto a = latticeValue (x0, y0, cellsX, cellsY, seed);
+        const auto b = latticeValue (x0 + 1, y0, cellsX, cellsY, seed);
+        const auto c = latticeValue (x0, y0 + 1, cellsX, cellsY, seed);
         const auto d = latticeValue (x0 + 1, y0 + 1, cellsX, cellsY, seed);
 
         const auto top = a + (b - a) * fx;
@@ -84,11 +84,11 @@ namespace
 
     juce::Image makeWood()
     {
-        const juce::Colour earlywood (0xffa26a3c); // the light, soft part of each year
-        const juce::Colour latewood  (0xff4f2c14); // the dense dark band that closes it
-        const juce::Colour pore      (0xff2e190b);
+        const juce::Colour earlywood (0xffa26a3c);   // the light, soft part of each year
+        const juce::Colour latewood (0xff4f2c14);    // the dense dark band that closes it
+        const juce::Colour pore (0xff2e190b);
 
-        constexpr int rings = 19; // across the width; a whole number keeps the tile seamless
+        constexpr int rings = 19;   // across the width; a whole number keeps the tile seamless
 
         juce::Image image (juce::Image::RGB, size, size, false);
         juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
@@ -133,9 +133,9 @@ namespace
                 colour = mix (colour, pore, poreAmount);
 
                 const auto shade = 1.0f + figure * 0.3f + fineFibre * 0.12f;
-                colour = juce::Colour::fromFloatRGBA (juce::jlimit (0.0f, 1.0f, colour.getFloatRed()   * shade),
+                colour = juce::Colour::fromFloatRGBA (juce::jlimit (0.0f, 1.0f, colour.getFloatRed() * shade),
                                                       juce::jlimit (0.0f, 1.0f, colour.getFloatGreen() * shade),
-                                                      juce::jlimit (0.0f, 1.0f, colour.getFloatBlue()  * shade),
+                                                      juce::jlimit (0.0f, 1.0f, colour.getFloatBlue() * shade),
                                                       1.0f);
                 pixels.setPixelColour (px, py, colour);
             }

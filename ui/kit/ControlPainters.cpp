@@ -40,7 +40,7 @@ namespace
         const auto cap = draw::squareAround (c, R);
 
         linearFill (g, times (juce::Colour (light ? 0xffe4e5e6 : 0xff3a3b3d), e), { c.x - 0.6f * r, c.y - r },
-                       times (juce::Colour (light ? 0xff6d6f72 : 0xff0c0c0d), e), { c.x + 0.5f * r, c.y + r });
+                    times (juce::Colour (light ? 0xff6d6f72 : 0xff0c0c0d), e), { c.x + 0.5f * r, c.y + r });
         g.fillEllipse (body);
 
         for (int k = 0; k < 30; ++k)
@@ -60,7 +60,7 @@ namespace
         draw::softShadow (g, cap.translated (0.0f, 0.06f * R), R, 0.45f * e, 0.12f * R, 0.05f * R);
 
         linearFill (g, times (capColour.brighter (0.45f), e), { c.x - 0.6f * R, c.y - 0.8f * R },
-                       times (capColour.darker (0.55f), e), { c.x + 0.6f * R, c.y + R });
+                    times (capColour.darker (0.55f), e), { c.x + 0.6f * R, c.y + R });
         g.fillEllipse (cap);
 
         g.setColour (white (0.3f * e));
@@ -70,7 +70,7 @@ namespace
         g.drawEllipse (cap, 0.8f);
 
         g.setColour ((wantsDarkText (capColour) ? juce::Colours::black : juce::Colours::white)
-                        .withAlpha (juce::jlimit (0.0f, 1.0f, 0.85f * e)));
+                         .withAlpha (juce::jlimit (0.0f, 1.0f, 0.85f * e)));
         g.drawLine (radial (c, a, 0.25f * R, 0.92f * R), juce::jmax (0.09f * R, 1.2f));
     }
 
@@ -116,7 +116,7 @@ namespace
         const auto cap = draw::squareAround (c, R);
 
         linearFill (g, times (juce::Colour (0xffd8d9db), e), { c.x - r, c.y - r },
-                       times (juce::Colour (0xff5b5d61), e), { c.x + r, c.y + r });
+                    times (juce::Colour (0xff5b5d61), e), { c.x + r, c.y + r });
         g.fillEllipse (body);
 
         g.setColour (black (0.25f * e));
@@ -133,7 +133,7 @@ namespace
         draw::softShadow (g, cap.translated (0.0f, 0.05f * R), R, 0.5f * e, 0.1f * R, 0.05f * R);
 
         linearFill (g, times (juce::Colour (0xff4a4a4d), e), { c.x - 0.6f * R, c.y - 0.9f * R },
-                       times (juce::Colour (0xff060607), e), { c.x + 0.4f * R, c.y + R });
+                    times (juce::Colour (0xff060607), e), { c.x + 0.4f * R, c.y + R });
         g.fillEllipse (cap);
 
         g.setColour (white (0.22f * e));
@@ -158,9 +158,9 @@ namespace draw
 
         switch (style)
         {
-            case 0:  metalKnob (g, centre, r, angle, false, capColour, e); break;
-            case 3:  metalKnob (g, centre, r, angle, true, capColour, e); break;
-            case 1:  domeKnob (g, centre, r, angle, capColour, e); break;
+            case 0: metalKnob (g, centre, r, angle, false, capColour, e); break;
+            case 3: metalKnob (g, centre, r, angle, true, capColour, e); break;
+            case 1: domeKnob (g, centre, r, angle, capColour, e); break;
             default: skirtKnob (g, centre, r, angle, capColour, e); break;
         }
 

@@ -2,7 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace juce { class Component; }
+namespace juce
+{
+    class Component;
+}
 
 /** Stateless painters of the moving parts: knobs, scales, key switches and LEDs.
     Angles are radians clockwise from 12 o'clock. Message thread only. */

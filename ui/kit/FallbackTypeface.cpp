@@ -135,16 +135,15 @@ void FallbackTypeface::forEachRun (const juce::String& text, Fn&& fn)
         fn (runSource, juce::String (runStart));
 }
 
-float FallbackTypeface::getAscent() const                { return sources.getFirst()->getAscent(); }
-float FallbackTypeface::getDescent() const               { return sources.getFirst()->getDescent(); }
-float FallbackTypeface::getHeightToPointsFactor() const  { return sources.getFirst()->getHeightToPointsFactor(); }
-bool FallbackTypeface::isHinted() const                  { return sources.getFirst()->isHinted(); }
+float FallbackTypeface::getAscent() const { return sources.getFirst()->getAscent(); }
+float FallbackTypeface::getDescent() const { return sources.getFirst()->getDescent(); }
+float FallbackTypeface::getHeightToPointsFactor() const { return sources.getFirst()->getHeightToPointsFactor(); }
+bool FallbackTypeface::isHinted() const { return sources.getFirst()->isHinted(); }
 
 float FallbackTypeface::getStringWidth (const juce::String& text)
 {
     float width = 0.0f;
-    forEachRun (text, [&] (int source, const juce::String& run)
-    {
+    forEachRun (text, [&] (int source, const juce::String& run) {
         width += sources[source]->getStringWidth (run);
     });
     return width;
@@ -155,8 +154,7 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
     xOffsets.add (0.0f);
     float x = 0.0f;
 
-    forEachRun (text, [&] (int source, const juce::String& run)
-    {
+    forEachRun (text, [&] (int source, const juce::String& run) {
         juce::Array<int> runGlyphs;
         juce::Array<float> runOffsets;
         sources[source]->getGlyphPositions (run, runGlyphs, runOffsets);

@@ -57,7 +57,7 @@ private:
     template <typename Fn>
     void forEachRun (const juce::String& text, Fn&& fn);
 
-    juce::Array<juce::Typeface::Ptr> sources; // [0] is the primary
+    juce::Array<juce::Typeface::Ptr> sources;   // [0] is the primary
     juce::CriticalSection lock;
     std::unordered_map<juce::juce_wchar, int> sourceByCharacter;
 

@@ -86,7 +86,7 @@ namespace
     /** Whether FreeType opens the data's first face, as JUCE does on this platform. */
     bool freeTypeOpens (const void* data, size_t size)
     {
-       #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
         if (size > (size_t) std::numeric_limits<FT_Long>::max())
             return false;
 
@@ -103,10 +103,10 @@ namespace
 
         FT_Done_FreeType (library);
         return opened;
-       #else
+#else
         juce::ignoreUnused (data, size);
         return true;
-       #endif
+#endif
     }
 }
 

@@ -8,9 +8,9 @@ namespace
     /** Perceived brightness of the colour's RGB (alpha ignored), 0..1. */
     float perceivedBrightness (juce::Colour colour)
     {
-        const auto r = colour.getRed()   / 255.0f;
+        const auto r = colour.getRed() / 255.0f;
         const auto g = colour.getGreen() / 255.0f;
-        const auto b = colour.getBlue()  / 255.0f;
+        const auto b = colour.getBlue() / 255.0f;
         return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
     }
 }

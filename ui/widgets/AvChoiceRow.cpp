@@ -6,7 +6,11 @@
 AvChoiceRow::AvChoiceRow (juce::RangedAudioParameter& parameter, juce::StringArray initialLabels,
                           juce::UndoManager* undoManager)
     : labels (std::move (initialLabels)),
-      attachment (parameter, [this] (float value) { parameterChanged (value); }, undoManager)
+      attachment (
+          parameter, [this] (float value) {
+              parameterChanged (value);
+          },
+          undoManager)
 {
     attachment.sendInitialUpdate();
 }

@@ -48,10 +48,10 @@ public:
     /** The index of the option at a point in component coordinates, −1 if none. */
     int getOptionAt (juce::Point<int> position) const;
 
-    const juce::Array<juce::Rectangle<int>>& getOptionBounds() const noexcept   { return optionBounds; }
-    int getSelectedIndex() const noexcept      { return selectedIndex; }
-    int getHoverIndex() const noexcept         { return hoverIndex; }
-    int getPressedIndex() const noexcept       { return pressedIndex; }
+    const juce::Array<juce::Rectangle<int>>& getOptionBounds() const noexcept { return optionBounds; }
+    int getSelectedIndex() const noexcept { return selectedIndex; }
+    int getHoverIndex() const noexcept { return hoverIndex; }
+    int getPressedIndex() const noexcept { return pressedIndex; }
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;

@@ -60,15 +60,15 @@ AvFader::AvFader (juce::RangedAudioParameter& p, juce::String l)
     sliderView->setTitle (label);
     addAndMakeVisible (*sliderView);
 
-    sliderView->onValueChange = [this] { startAnimation(); };
-    sliderView->onDragStart = [this]
-    {
+    sliderView->onValueChange = [this] {
+        startAnimation();
+    };
+    sliderView->onDragStart = [this] {
         isDragging = true;
         startAnimation();
         repaint();
     };
-    sliderView->onDragEnd = [this]
-    {
+    sliderView->onDragEnd = [this] {
         isDragging = false;
         holdTicks = plateHoldTicks;
         startAnimation();

@@ -46,10 +46,10 @@ public:
     void setCapColour (juce::Colour colour);
 
     /** The cap position being drawn, as a normalised value 0..1. */
-    float getDisplayedValue() const noexcept      { return displayedValue; }
+    float getDisplayedValue() const noexcept { return displayedValue; }
 
     /** True while the value plate shows: during a drag and for 24 ticks after it. */
-    bool isShowingValuePlate() const noexcept     { return isDragging || holdTicks > 0; }
+    bool isShowingValuePlate() const noexcept { return isDragging || holdTicks > 0; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

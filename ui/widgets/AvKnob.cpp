@@ -12,8 +12,8 @@
 namespace
 {
     constexpr int tickMs = 16;
-    constexpr float startAngle = 3.926991f;   // 1.25 pi: the pointer at the value 0
-    constexpr float sweepAngle = 4.7123895f;  // 1.5 pi: the whole travel
+    constexpr float startAngle = 3.926991f;    // 1.25 pi: the pointer at the value 0
+    constexpr float sweepAngle = 4.7123895f;   // 1.5 pi: the whole travel
     constexpr float endAngle = startAngle + sweepAngle;
 
     /** Shortens one parameter text to a scale label: numbers keep at most one decimal
@@ -31,8 +31,8 @@ namespace
             const auto nearest = juce::roundToInt (x);
 
             juce::String result = (std::abs (x) >= 10.0 || std::abs (x - (double) nearest) < 0.05)
-                                      ? juce::String (nearest)
-                                      : juce::String (x, 1);
+                                    ? juce::String (nearest)
+                                    : juce::String (x, 1);
 
             if (digits[0] == '+' && x > 0.0)
                 result = "+" + result;
@@ -117,8 +117,7 @@ AvKnob::AvKnob (juce::RangedAudioParameter& param, juce::String labelText, juce:
     addAndMakeVisible (*slider);
     slider->setTitle (label);
 
-    slider->onValueChange = [this]
-    {
+    slider->onValueChange = [this] {
         targetValue = sliderValueAsNormalised();
 
         if (displayedValue < 0.0f)
@@ -127,15 +126,13 @@ AvKnob::AvKnob (juce::RangedAudioParameter& param, juce::String labelText, juce:
         startAnimation();
     };
 
-    slider->onDragStart = [this]
-    {
+    slider->onDragStart = [this] {
         isDragging = true;
         startAnimation();
         repaint();
     };
 
-    slider->onDragEnd = [this]
-    {
+    slider->onDragEnd = [this] {
         isDragging = false;
         holdTicks = 24;
         startAnimation();
@@ -346,11 +343,20 @@ void AvKnob::paint (juce::Graphics& g)
 
     switch (style)
     {
-        case 2:  bodyStyle = 0; capColour = accentColour; break;
-        case 5:  bodyStyle = 3; capColour = accentColour; break;
+        case 2:
+            bodyStyle = 0;
+            capColour = accentColour;
+            break;
+        case 5:
+            bodyStyle = 3;
+            capColour = accentColour;
+            break;
         case 1:
-        case 3:  bodyStyle = 1; break;
-        default: bodyStyle = 2; dotColour = palette.accent; break;
+        case 3: bodyStyle = 1; break;
+        default:
+            bodyStyle = 2;
+            dotColour = palette.accent;
+            break;
     }
 
     draw::knobBody (g, centre, radius, angle, bodyStyle, capColour, dotColour, e);

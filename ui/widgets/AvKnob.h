@@ -87,11 +87,11 @@ public:
     /** Starts the animation timer; with hold, keeps the value plate up for 45 ticks. */
     void kickAnimation (bool hold);
 
-    int getKnobSize() const noexcept             { return knobSize; }
-    float getDisplayedValue() const noexcept     { return displayedValue; }
-    float getTargetValue() const noexcept        { return targetValue; }
-    float getGlow() const noexcept               { return glow; }
-    int getHoldTicks() const noexcept            { return holdTicks; }
+    int getKnobSize() const noexcept { return knobSize; }
+    float getDisplayedValue() const noexcept { return displayedValue; }
+    float getTargetValue() const noexcept { return targetValue; }
+    float getGlow() const noexcept { return glow; }
+    int getHoldTicks() const noexcept { return holdTicks; }
 
 private:
     juce::RangedAudioParameter& parameter;

@@ -3,7 +3,11 @@
 AvToggle::AvToggle (juce::RangedAudioParameter& parameter, juce::String on, juce::String off)
     : onText (std::move (on)),
       offText (std::move (off)),
-      attachment (parameter, [this] (float value) { onParameterValue (value); }, nullptr)
+      attachment (
+          parameter, [this] (float value) {
+              onParameterValue (value);
+          },
+          nullptr)
 {
     setRepaintsOnMouseActivity (true);
     setTooltip ("Switch the unit in or out of the signal path");

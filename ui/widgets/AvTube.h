@@ -32,8 +32,8 @@ public:
     /** Sets the level (0..1) that the glow follows and starts the flicker. */
     void setLevel (float newLevel);
 
-    float getLevel() const noexcept     { return level; }
-    float getGlow() const noexcept      { return glow; }
+    float getLevel() const noexcept { return level; }
+    float getGlow() const noexcept { return glow; }
 
     void paint (juce::Graphics& g) override;
 

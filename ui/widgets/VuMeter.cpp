@@ -8,8 +8,8 @@
 
 namespace
 {
-    constexpr float startAngle = -2.268928f;  // −130°, from the positive x axis, y down
-    constexpr float endAngle = -0.8726646f;   // −50°
+    constexpr float startAngle = -2.268928f;   // −130°, from the positive x axis, y down
+    constexpr float endAngle = -0.8726646f;    // −50°
     constexpr float quarterTurn = 1.5707964f;
     constexpr int tickMs = 16;
 
@@ -22,19 +22,19 @@ namespace
     }
 }
 
-const std::array<VuMeter::ScaleMark, 11> VuMeter::scaleMarks {{
-    { -20.0f, 0.00f, true,  "20" },
-    { -10.0f, 0.20f, true,  "10" },
-    {  -7.0f, 0.32f, true,  "7" },
-    {  -5.0f, 0.43f, true,  "5" },
-    {  -3.0f, 0.55f, true,  "3" },
-    {  -2.0f, 0.62f, false, "" },
-    {  -1.0f, 0.69f, false, "" },
-    {   0.0f, 0.77f, true,  "0" },
-    {   1.0f, 0.85f, false, "" },
-    {   2.0f, 0.93f, false, "" },
-    {   3.0f, 1.00f, true,  "+3" },
-}};
+const std::array<VuMeter::ScaleMark, 11> VuMeter::scaleMarks { {
+    { -20.0f, 0.00f, true, "20" },
+    { -10.0f, 0.20f, true, "10" },
+    { -7.0f, 0.32f, true, "7" },
+    { -5.0f, 0.43f, true, "5" },
+    { -3.0f, 0.55f, true, "3" },
+    { -2.0f, 0.62f, false, "" },
+    { -1.0f, 0.69f, false, "" },
+    { 0.0f, 0.77f, true, "0" },
+    { 1.0f, 0.85f, false, "" },
+    { 2.0f, 0.93f, false, "" },
+    { 3.0f, 1.00f, true, "+3" },
+} };
 
 VuMeter::VuMeter()
     : AnimationTimer (tickMs)
@@ -56,8 +56,7 @@ float VuMeter::positionForDb (float levelDb)
     const auto& first = scaleMarks.front();
     const auto& last = scaleMarks.back();
 
-    auto segment = [] (const ScaleMark& a, const ScaleMark& b, float db)
-    {
+    auto segment = [] (const ScaleMark& a, const ScaleMark& b, float db) {
         return a.position + (b.position - a.position) * (db - a.db) / (b.db - a.db);
     };
 
@@ -190,7 +189,9 @@ void VuMeter::paint (juce::Graphics& g)
         return;
 
     draw::withImageCache (g, getLocalBounds(), false, faceImage, faceScale,
-                          [this, &geo] (juce::Graphics& fg) { paintFace (fg, geo); });
+                          [this, &geo] (juce::Graphics& fg) {
+                              paintFace (fg, geo);
+                          });
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (geo.dialPath);
@@ -261,8 +262,7 @@ void VuMeter::paintFace (juce::Graphics& g, const Geometry& geo)
         g.fillRect (dial);
 
         // Scale arcs.
-        auto strokeArc = [&] (float r, float t0, float t1, juce::Colour colour, float thickness)
-        {
+        auto strokeArc = [&] (float r, float t0, float t1, juce::Colour colour, float thickness) {
             juce::Path arc;
             arc.addCentredArc (geo.cx, geo.cy, r, r, 0.0f,
                                geo.angleAt (t0) + quarterTurn, geo.angleAt (t1) + quarterTurn, true);
@@ -293,8 +293,7 @@ void VuMeter::paintFace (juce::Graphics& g, const Geometry& geo)
             if (dialH >= 36.0f && mark.label[0] != 0)
             {
                 const auto centre = geo.pointAt (mark.position, geo.radius + len + 0.75f * fh);
-                const auto box = juce::Rectangle<float> (2.2f * fh, 1.1f * fh).withCentre (centre)
-                                     .constrainedWithin (labelArea);
+                const auto box = juce::Rectangle<float> (2.2f * fh, 1.1f * fh).withCentre (centre).constrainedWithin (labelArea);
                 g.setColour (colour);
                 fonts::drawText (g, mark.label, box, labelFont, juce::Justification::centred, false);
             }

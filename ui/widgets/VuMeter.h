@@ -72,10 +72,10 @@ public:
     /** Sets the large legend printed on the dial; redraws the face when it changes. */
     void setLegend (const juce::String& newLegend);
 
-    const juce::String& getCaption() const noexcept     { return caption; }
-    const juce::String& getLegend() const noexcept      { return legend; }
-    float getNeedlePosition() const noexcept            { return needle; }
-    float getTargetPosition() const noexcept            { return target; }
+    const juce::String& getCaption() const noexcept { return caption; }
+    const juce::String& getLegend() const noexcept { return legend; }
+    float getNeedlePosition() const noexcept { return needle; }
+    float getTargetPosition() const noexcept { return target; }
 
     void paint (juce::Graphics& g) override;
 

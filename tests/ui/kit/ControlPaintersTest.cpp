@@ -21,7 +21,12 @@ namespace
 // directions, not from the painter's own angle convention.
 TEST (KnobBody, PointerPointsWhereTheAngleSays)
 {
-    struct Case { int style; juce::Colour cap; bool darkPointer; };
+    struct Case
+    {
+        int style;
+        juce::Colour cap;
+        bool darkPointer;
+    };
     const Case cases[] = {
         { 0, juce::Colour (0xff303030), false },         // dark metal, white pointer on a dark cap
         { 1, juce::Colours::transparentBlack, true },    // beige dome, near-black pointer
@@ -33,7 +38,12 @@ TEST (KnobBody, PointerPointsWhereTheAngleSays)
     const juce::Point<float> centre (50.0f, 50.0f);
     const float s = std::sqrt (0.5f);
 
-    struct Direction { float angle; juce::Point<float> unit; const char* name; };
+    struct Direction
+    {
+        float angle;
+        juce::Point<float> unit;
+        const char* name;
+    };
     const Direction directions[] = {
         { 1.25f * pi, { -s, s }, "down-left" },
         { 2.0f * pi, { 0.0f, -1.0f }, "up" },
@@ -44,8 +54,7 @@ TEST (KnobBody, PointerPointsWhereTheAngleSays)
     {
         for (const auto& pointing : directions)
         {
-            const auto image = render (100, 100, [&] (juce::Graphics& g)
-            {
+            const auto image = render (100, 100, [&] (juce::Graphics& g) {
                 draw::knobBody (g, centre, r, pointing.angle, c.style, c.cap, juce::Colours::transparentBlack, 1.0f);
             });
 
@@ -65,10 +74,8 @@ TEST (KnobBody, PointerPointsWhereTheAngleSays)
 
 TEST (KnobBody, UnknownStylesDrawAsTheSkirt)
 {
-    auto knob = [] (int style)
-    {
-        return render (80, 80, [style] (juce::Graphics& g)
-        {
+    auto knob = [] (int style) {
+        return render (80, 80, [style] (juce::Graphics& g) {
             draw::knobBody (g, { 40.0f, 40.0f }, 30.0f, 1.7f * pi, style, theme::knobBlue, theme::accent, 1.0f);
         });
     };
@@ -88,8 +95,7 @@ TEST (KnobScale, DrawsTwoTicksPerStepLessOne)
     const float r = 40.0f;
     const juce::Point<float> centre (60.0f, 60.0f);
 
-    auto countMarks = [&] (const juce::Image& image, float radius)
-    {
+    auto countMarks = [&] (const juce::Image& image, float radius) {
         int runs = 0;
         bool inside = false;
 
@@ -105,13 +111,15 @@ TEST (KnobScale, DrawsTwoTicksPerStepLessOne)
         return runs;
     };
 
-    struct Case { int numTicks, ticks, majors; };
+    struct Case
+    {
+        int numTicks, ticks, majors;
+    };
     const Case cases[] = { { 6, 11, 6 }, { 11, 21, 11 }, { 2, 3, 2 }, { 1, 3, 2 }, { 0, 3, 2 }, { -4, 3, 2 } };
 
     for (const auto& c : cases)
     {
-        const auto image = render (120, 120, [&] (juce::Graphics& g)
-        {
+        const auto image = render (120, 120, [&] (juce::Graphics& g) {
             draw::knobScale (g, centre, r, 1.25f * pi, 2.75f * pi, c.numTicks, {}, juce::Colours::white, false, 9.0f);
         });
 
@@ -123,10 +131,8 @@ TEST (KnobScale, DrawsTwoTicksPerStepLessOne)
 // A disabled knob passes its label colour with a reduced alpha: only the labels may dim.
 TEST (KnobScale, DimmedColourDimsOnlyTheLabels)
 {
-    auto scale = [] (juce::Colour colour, const juce::StringArray& labels)
-    {
-        return render (120, 120, [&] (juce::Graphics& g)
-        {
+    auto scale = [] (juce::Colour colour, const juce::StringArray& labels) {
+        return render (120, 120, [&] (juce::Graphics& g) {
             draw::knobScale (g, { 60.0f, 60.0f }, 30.0f, 1.25f * pi, 2.75f * pi, 5, labels, colour, false, 9.0f);
         });
     };
@@ -142,8 +148,7 @@ TEST (KnobScale, ASingleLabelSitsAtTheMiddleOfTheArc)
 {
     const float r = 30.0f, fontHeight = 9.0f;
     const juce::Point<float> centre (60.0f, 70.0f);
-    const auto image = render (120, 120, [&] (juce::Graphics& g)
-    {
+    const auto image = render (120, 120, [&] (juce::Graphics& g) {
         draw::knobScale (g, centre, r, 1.25f * pi, 2.75f * pi, 5, { "MMM" }, juce::Colours::red, false, fontHeight);
     });
 
@@ -174,7 +179,13 @@ TEST (KeySwitch, LabelColourFollowsTheCap)
     const auto labelArea = (area.reduced (inset).reduced (3.0f) * 3.0f).toNearestInt();
 
     // Perceived brightness: amber 0.73 and cream 0.95 ask for dark ink, blue 0.41 and red 0.48 do not.
-    struct Case { juce::Colour onColour; bool isOn; bool darkInk; const char* name; };
+    struct Case
+    {
+        juce::Colour onColour;
+        bool isOn;
+        bool darkInk;
+        const char* name;
+    };
     const Case cases[] = {
         { theme::ledAmber, true, true, "amber on" },
         { juce::Colour (0xfff4f1e8), true, true, "cream on" },
@@ -186,10 +197,11 @@ TEST (KeySwitch, LabelColourFollowsTheCap)
 
     for (const auto& c : cases)
     {
-        const auto image = render (60, 30, [&] (juce::Graphics& g)
-        {
-            draw::keySwitch (g, area, c.onColour, c.isOn, false, false, "IN");
-        }, 3.0f);
+        const auto image = render (
+            60, 30, [&] (juce::Graphics& g) {
+                draw::keySwitch (g, area, c.onColour, c.isOn, false, false, "IN");
+            },
+            3.0f);
 
         bool hasInk = false, hasWhite = false;
         int brightest = 0;
@@ -198,8 +210,7 @@ TEST (KeySwitch, LabelColourFollowsTheCap)
             for (int x = labelArea.getX(); x < labelArea.getRight(); ++x)
             {
                 const auto p = image.getPixelAt (x, y);
-                hasInk = hasInk || (std::abs (p.getRed() - 0x1a) <= 8 && std::abs (p.getGreen() - 0x14) <= 8
-                                    && std::abs (p.getBlue() - 0x10) <= 8);
+                hasInk = hasInk || (std::abs (p.getRed() - 0x1a) <= 8 && std::abs (p.getGreen() - 0x14) <= 8 && std::abs (p.getBlue() - 0x10) <= 8);
                 hasWhite = hasWhite || (p.getRed() >= 248 && p.getGreen() >= 248 && p.getBlue() >= 248);
                 brightest = juce::jmax (brightest, luminance (p));
             }
@@ -222,10 +233,8 @@ TEST (KeySwitch, PressMovesOnlyTheCapAndHoverOnlyTheGloss)
 {
     const juce::Rectangle<float> area (4.0f, 4.0f, 52.0f, 24.0f);
 
-    auto key = [&] (bool on, bool hovered, bool pressed)
-    {
-        return render (60, 34, [&] (juce::Graphics& g)
-        {
+    auto key = [&] (bool on, bool hovered, bool pressed) {
+        return render (60, 34, [&] (juce::Graphics& g) {
             draw::keySwitch (g, area, theme::knobBlue, on, hovered, pressed, {});
         });
     };
@@ -255,12 +264,16 @@ TEST (Led, GlowAndGlossFollowTheLevel)
 {
     const juce::Rectangle<float> area (20.0f, 20.0f, 40.0f, 20.0f);
 
-    auto led = [&] (float level)
-    {
-        return render (80, 60, [&] (juce::Graphics& g) { draw::led (g, area, theme::ledGreen, level); });
+    auto led = [&] (float level) {
+        return render (80, 60, [&] (juce::Graphics& g) {
+            draw::led (g, area, theme::ledGreen, level);
+        });
     };
 
-    struct Case { float level, glow, gloss; };
+    struct Case
+    {
+        float level, glow, gloss;
+    };
     const Case cases[] = {
         { 0.0f, 0.0f, 0.12f },
         { 0.05f, 0.0f, 0.1325f },

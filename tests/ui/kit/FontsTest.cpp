@@ -15,8 +15,7 @@ namespace
     /** White text on a transparent image, through the given drawing call. */
     juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& draw)
     {
-        return velmora::test::render (w, h, [&draw] (juce::Graphics& g)
-        {
+        return velmora::test::render (w, h, [&draw] (juce::Graphics& g) {
             g.setColour (juce::Colours::white);
             draw (g);
         });
@@ -57,15 +56,20 @@ namespace
 
 TEST (Fonts, EmbeddedTypefacesAreSharedAndOfTheirFamilies)
 {
-    struct Case { const char* family; const char* style; juce::Typeface::Ptr (*typeface)(); juce::Font (*font) (float); };
-
-    const Case cases[] =
+    struct Case
     {
-        { "Oswald",     "Regular", fonts::oswaldTypeface,        fonts::oswald },
-        { "Bebas Neue", "Regular", fonts::bebasNeueTypeface,     fonts::bebasNeue },
-        { "Righteous",  "Regular", fonts::righteousTypeface,     fonts::righteous },
-        { "Space Mono", "Bold",    fonts::spaceMonoBoldTypeface, fonts::spaceMonoBold },
-        { "Space Mono", "Regular", fonts::spaceMonoTypeface,     nullptr },
+        const char* family;
+        const char* style;
+        juce::Typeface::Ptr (*typeface)();
+        juce::Font (*font) (float);
+    };
+
+    const Case cases[] = {
+        { "Oswald", "Regular", fonts::oswaldTypeface, fonts::oswald },
+        { "Bebas Neue", "Regular", fonts::bebasNeueTypeface, fonts::bebasNeue },
+        { "Righteous", "Regular", fonts::righteousTypeface, fonts::righteous },
+        { "Space Mono", "Bold", fonts::spaceMonoBoldTypeface, fonts::spaceMonoBold },
+        { "Space Mono", "Regular", fonts::spaceMonoTypeface, nullptr },
     };
 
     for (const auto& c : cases)
@@ -73,7 +77,7 @@ TEST (Fonts, EmbeddedTypefacesAreSharedAndOfTheirFamilies)
         SCOPED_TRACE (juce::String (c.family) + " " + c.style);
         const auto typeface = c.typeface();
         ASSERT_NE (typeface, nullptr);
-        EXPECT_EQ (typeface, c.typeface()); // created once, shared
+        EXPECT_EQ (typeface, c.typeface());   // created once, shared
         EXPECT_EQ (typeface->getName(), c.family);
         EXPECT_EQ (typeface->getStyle(), c.style);
 
@@ -94,9 +98,16 @@ TEST (Fonts, ArrowMissingFromTheDisplayFontsIsDrawnFromTheFallback)
         SCOPED_TRACE (font.getTypefaceName());
 
         // Drawn plainly, the font answers with its ".notdef" glyph: what we must not show.
-        const auto plain = render (80, 60, [&] (juce::Graphics& g) { g.setFont (font); g.drawText (arrow, 0, 0, 80, 60, juce::Justification::centred); });
-        const auto kit = render (80, 60, [&] (juce::Graphics& g) { fonts::drawText (g, arrow, { 0, 0, 80, 60 }, font, juce::Justification::centred); });
-        const auto fitted = render (80, 60, [&] (juce::Graphics& g) { fonts::drawFittedText (g, arrow, { 0, 0, 80, 60 }, font, juce::Justification::centred, 1, 1.0f); });
+        const auto plain = render (80, 60, [&] (juce::Graphics& g) {
+            g.setFont (font);
+            g.drawText (arrow, 0, 0, 80, 60, juce::Justification::centred);
+        });
+        const auto kit = render (80, 60, [&] (juce::Graphics& g) {
+            fonts::drawText (g, arrow, { 0, 0, 80, 60 }, font, juce::Justification::centred);
+        });
+        const auto fitted = render (80, 60, [&] (juce::Graphics& g) {
+            fonts::drawFittedText (g, arrow, { 0, 0, 80, 60 }, font, juce::Justification::centred, 1, 1.0f);
+        });
 
         EXPECT_FALSE (looksLikeArrow (plain));
         EXPECT_TRUE (looksLikeArrow (kit));
@@ -111,12 +122,11 @@ TEST (Fonts, ArrowMissingFromTheDisplayFontsIsDrawnFromTheFallback)
 TEST (Fonts, CaptionShowsTheArrowBetweenTheWords)
 {
     const auto font = fonts::oswald (30.0f);
-    const auto image = render (300, 40, [&] (juce::Graphics& g)
-    {
+    const auto image = render (300, 40, [&] (juce::Graphics& g) {
         fonts::drawText (g, caption, { 0, 0, 300, 40 }, font, juce::Justification::centredLeft);
     });
 
-    const auto left  = (int) std::ceil (fonts::getStringWidth (font, "WARM "));
+    const auto left = (int) std::ceil (fonts::getStringWidth (font, "WARM "));
     const auto right = (int) std::floor (fonts::getStringWidth (font, "WARM " + arrow));
     ASSERT_GT (right - left, 10);
 
@@ -129,12 +139,17 @@ TEST (Fonts, CaptionShowsTheArrowBetweenTheWords)
 
 TEST (Fonts, TextWithoutMissingGlyphsDrawsExactlyAsJuceDoes)
 {
-    struct Case { const char* text; juce::Justification justification; bool ellipsis; int width; };
-
-    const Case cases[] =
+    struct Case
     {
-        { "TONE",                     juce::Justification::centred,      false, 120 },
-        { "AIR 9 kHz",                juce::Justification::centredRight, false, 120 },
+        const char* text;
+        juce::Justification justification;
+        bool ellipsis;
+        int width;
+    };
+
+    const Case cases[] = {
+        { "TONE", juce::Justification::centred, false, 120 },
+        { "AIR 9 kHz", juce::Justification::centredRight, false, 120 },
         { "A LONG CAPTION THAT WILL NOT FIT", juce::Justification::centredLeft, true, 90 },
         { "A LONG CAPTION THAT WILL NOT FIT", juce::Justification::centredLeft, false, 90 },
     };
@@ -145,12 +160,22 @@ TEST (Fonts, TextWithoutMissingGlyphsDrawsExactlyAsJuceDoes)
         const auto font = fonts::oswald (16.0f);
         const juce::Rectangle<float> area (3.5f, 2.0f, (float) c.width, 24.0f);
 
-        const auto expected = render (130, 30, [&] (juce::Graphics& g) { g.setFont (font); g.drawText (c.text, area, c.justification, c.ellipsis); });
-        const auto actual = render (130, 30, [&] (juce::Graphics& g) { fonts::drawText (g, c.text, area, font, c.justification, c.ellipsis); });
+        const auto expected = render (130, 30, [&] (juce::Graphics& g) {
+            g.setFont (font);
+            g.drawText (c.text, area, c.justification, c.ellipsis);
+        });
+        const auto actual = render (130, 30, [&] (juce::Graphics& g) {
+            fonts::drawText (g, c.text, area, font, c.justification, c.ellipsis);
+        });
         EXPECT_TRUE (sameImage (expected, actual));
 
-        const auto fittedExpected = render (130, 30, [&] (juce::Graphics& g) { g.setFont (font); g.drawFittedText (c.text, area.toNearestInt(), c.justification, 2, 0.7f); });
-        const auto fittedActual = render (130, 30, [&] (juce::Graphics& g) { fonts::drawFittedText (g, c.text, area.toNearestInt(), font, c.justification, 2, 0.7f); });
+        const auto fittedExpected = render (130, 30, [&] (juce::Graphics& g) {
+            g.setFont (font);
+            g.drawFittedText (c.text, area.toNearestInt(), c.justification, 2, 0.7f);
+        });
+        const auto fittedActual = render (130, 30, [&] (juce::Graphics& g) {
+            fonts::drawFittedText (g, c.text, area.toNearestInt(), font, c.justification, 2, 0.7f);
+        });
         EXPECT_TRUE (sameImage (fittedExpected, fittedActual));
 
         EXPECT_FLOAT_EQ (fonts::getStringWidth (font, c.text), font.getStringWidthFloat (c.text));
@@ -251,28 +276,33 @@ TEST (Fonts, DataThatIsNoReadableFontGivesNoTypefaceAndTheBoldDefaultFont)
 
     // A sound directory whose one table is no "head" table: only FreeType can tell.
     juce::MemoryBlock hollowFont;
-    hollowFont.append ("\0\1\0\0\0\1\0\0\0\0\0\0" "head\0\0\0\0\0\0\0\x1c\0\0\0\x36", 28);
+    hollowFont.append ("\0\1\0\0\0\1\0\0\0\0\0\0"
+                       "head\0\0\0\0\0\0\0\x1c\0\0\0\x36",
+                       28);
     hollowFont.append (randomBytes (54, 3).getData(), 54);
 
     juce::MemoryBlock emptyCollection;
     emptyCollection.append ("ttcf\0\1\0\0\0\0\0\0", 12);
 
-    struct Case { const char* what; juce::MemoryBlock data; };
-
-    const Case cases[] =
+    struct Case
     {
-        { "empty",                                   {} },
-        { "64 garbage bytes",                        randomBytes (64, 1) },
-        { "garbage after a TrueType tag",            withGarbageAfterTag },
-        { "only the offset table of a real font",    { oswald.getData(), 12 } },
-        { "a real font cut in half",                 { oswald.getData(), oswald.getSize() / 2 } },
-        { "a real font one byte short",              { oswald.getData(), oswald.getSize() - 1 } },
-        { "a table claimed beyond the end",          tableBeyondEnd },
-        { "more tables than the data holds",         tooManyTables },
-        { "tables that are no font",                 hollowFont },
-        { "a collection of no fonts",                emptyCollection },
-        { "a collection whose font lies beyond it",  asCollection (oswald, 0xfffffff0) },
-        { "a collection of a cut font",              asCollection ({ oswald.getData(), oswald.getSize() - 1 }) },
+        const char* what;
+        juce::MemoryBlock data;
+    };
+
+    const Case cases[] = {
+        { "empty", {} },
+        { "64 garbage bytes", randomBytes (64, 1) },
+        { "garbage after a TrueType tag", withGarbageAfterTag },
+        { "only the offset table of a real font", { oswald.getData(), 12 } },
+        { "a real font cut in half", { oswald.getData(), oswald.getSize() / 2 } },
+        { "a real font one byte short", { oswald.getData(), oswald.getSize() - 1 } },
+        { "a table claimed beyond the end", tableBeyondEnd },
+        { "more tables than the data holds", tooManyTables },
+        { "tables that are no font", hollowFont },
+        { "a collection of no fonts", emptyCollection },
+        { "a collection whose font lies beyond it", asCollection (oswald, 0xfffffff0) },
+        { "a collection of a cut font", asCollection ({ oswald.getData(), oswald.getSize() - 1 }) },
     };
 
     for (const auto& c : cases)

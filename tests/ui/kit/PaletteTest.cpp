@@ -5,21 +5,26 @@
 
 TEST (Palette, BrightnessTestsIgnoreAlphaAndUseStrictThresholds)
 {
-    struct Case { const char* what; juce::uint32 argb; bool bright; bool darkText; };
+    struct Case
+    {
+        const char* what;
+        juce::uint32 argb;
+        bool bright;
+        bool darkText;
+    };
 
     // A grey's perceived brightness equals its level, which makes the thresholds easy to place.
-    const Case cases[] =
-    {
-        { "cream face (about 0.793)",         0xffd3c9b6, true,  true  },
-        { "graphite face (about 0.188)",      0xff2e3034, false, false },
-        { "grey 148 (0.580): between",        0xff949494, true,  false },
-        { "grey 140 (0.549): below both",     0xff8c8c8c, false, false },
-        { "grey 154 (0.604): above both",     0xff9a9a9a, true,  true  },
-        { "transparent white counts white",   0x00ffffff, true,  true  },
+    const Case cases[] = {
+        { "cream face (about 0.793)", 0xffd3c9b6, true, true },
+        { "graphite face (about 0.188)", 0xff2e3034, false, false },
+        { "grey 148 (0.580): between", 0xff949494, true, false },
+        { "grey 140 (0.549): below both", 0xff8c8c8c, false, false },
+        { "grey 154 (0.604): above both", 0xff9a9a9a, true, true },
+        { "transparent white counts white", 0x00ffffff, true, true },
         { "graphite well (translucent black)", 0x3d000000, false, false },
-        { "cream well (translucent black)",   0x13000000, false, false },
-        { "pure green weighs most",           0xff00ff00, true,  true  },
-        { "pure blue weighs least",           0xff0000ff, false, false },
+        { "cream well (translucent black)", 0x13000000, false, false },
+        { "pure green weighs most", 0xff00ff00, true, true },
+        { "pure blue weighs least", 0xff0000ff, false, false },
     };
 
     for (const auto& c : cases)

@@ -55,16 +55,25 @@ TEST (SoftShadow, ZeroAlphaLeavesTheImageUnchanged)
 // The outermost layer reaches exactly `spread` beyond the area moved down by `offsetY`.
 TEST (SoftShadow, ReachesSpreadBeyondTheMovedArea)
 {
-    const auto image = render (100, 80, [] (juce::Graphics& g)
-    {
+    const auto image = render (100, 80, [] (juce::Graphics& g) {
         draw::softShadow (g, { 30.0f, 30.0f, 40.0f, 20.0f }, 0.0f, 0.6f, 6.0f, 3.0f);
     });
 
     // Moved area: y 33..53; outer layer x 24..76, y 27..59.
-    struct Probe { int x, y; bool shaded; };
+    struct Probe
+    {
+        int x, y;
+        bool shaded;
+    };
     const Probe probes[] = {
-        { 22, 43, false }, { 24, 43, true }, { 75, 43, true }, { 77, 43, false },
-        { 50, 25, false }, { 50, 27, true }, { 50, 58, true }, { 50, 60, false },
+        { 22, 43, false },
+        { 24, 43, true },
+        { 75, 43, true },
+        { 77, 43, false },
+        { 50, 25, false },
+        { 50, 27, true },
+        { 50, 58, true },
+        { 50, 60, false },
     };
 
     for (const auto& p : probes)
@@ -77,8 +86,7 @@ TEST (SoftShadow, ReachesSpreadBeyondTheMovedArea)
 TEST (InnerShadow, FallsInsideTheAreaAndDeeperAlongTheTop)
 {
     const juce::Rectangle<float> area (20.0f, 20.0f, 60.0f, 40.0f);
-    const auto image = render (100, 80, [&] (juce::Graphics& g)
-    {
+    const auto image = render (100, 80, [&] (juce::Graphics& g) {
         draw::innerShadow (g, area, 4.0f, 0.55f, 6, 2);
     });
 
@@ -110,17 +118,19 @@ TEST (EngravedText, ShadowCopySitsBelowInThePanelsColour)
                 const auto what = juce::String (lightPanel ? "light" : "dark") + " panel, scale " + juce::String (scale)
                                 + ", y fraction " + juce::String (fraction);
 
-                const auto shadowOnly = render (100, 40, [&] (juce::Graphics& g)
-                {
-                    draw::engravedText (g, "H", area, juce::Colours::transparentBlack, font,
-                                        juce::Justification::centred, lightPanel, 0.0f);
-                }, scale);
+                const auto shadowOnly = render (
+                    100, 40, [&] (juce::Graphics& g) {
+                        draw::engravedText (g, "H", area, juce::Colours::transparentBlack, font,
+                                            juce::Justification::centred, lightPanel, 0.0f);
+                    },
+                    scale);
 
-                const auto faceOnly = render (100, 40, [&] (juce::Graphics& g)
-                {
-                    g.setColour (juce::Colours::red);
-                    fonts::drawText (g, "H", area, font.withExtraKerningFactor (0.0f), juce::Justification::centred, false);
-                }, scale);
+                const auto faceOnly = render (
+                    100, 40, [&] (juce::Graphics& g) {
+                        g.setColour (juce::Colours::red);
+                        fonts::drawText (g, "H", area, font.withExtraKerningFactor (0.0f), juce::Justification::centred, false);
+                    },
+                    scale);
 
                 const auto drop = centroidY (shadowOnly) - centroidY (faceOnly);
                 EXPECT_GE (drop, 0.9) << what;
@@ -146,14 +156,12 @@ TEST (EngravedText, ShadowCopySitsBelowInThePanelsColour)
 
 TEST (EngravedText, FaceIsDrawnOverTheShadowInTheGivenColour)
 {
-    const auto image = render (100, 40, [] (juce::Graphics& g)
-    {
+    const auto image = render (100, 40, [] (juce::Graphics& g) {
         draw::engravedText (g, "H", { 4.0f, 4.0f, 92.0f, 30.0f }, juce::Colours::red, juce::Font (24.0f),
                             juce::Justification::centred, true, 0.0f);
     });
 
-    auto rowHasRed = [&] (int y)
-    {
+    auto rowHasRed = [&] (int y) {
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const auto c = image.getPixelAt (x, y);
@@ -182,10 +190,8 @@ TEST (EngravedText, FaceIsDrawnOverTheShadowInTheGivenColour)
 
 TEST (PanelFace, BrushedStreaksAreTheSameOnEveryCall)
 {
-    auto face = [] (const Palette& palette)
-    {
-        return render (160, 90, [&] (juce::Graphics& g)
-        {
+    auto face = [] (const Palette& palette) {
+        return render (160, 90, [&] (juce::Graphics& g) {
             // Use the shared generator in between, as other code would.
             juce::Random::getSystemRandom().nextInt();
             draw::panelFace (g, { 5.0f, 5.0f, 150.0f, 80.0f }, palette, 2.0f);
@@ -209,14 +215,13 @@ TEST (SectionFrame, TitleStartsAfterTheScrews)
 
     for (bool withScrews : { true, false })
     {
-        const auto image = render (220, 80, [&] (juce::Graphics& g)
-        {
+        const auto image = render (220, 80, [&] (juce::Graphics& g) {
             draw::sectionFrame (g, area, palette, "HHH", withScrews);
         });
 
         int left = -1;
 
-        for (int x = 20; x < 200 && left < 0; ++x)    // the screws end at x + 9.6
+        for (int x = 20; x < 200 && left < 0; ++x)   // the screws end at x + 9.6
             for (int y = 14; y < 28; ++y)
                 if (isGreenInk (image.getPixelAt (x, y)))
                 {
@@ -232,13 +237,11 @@ TEST (SectionFrame, TitleStartsAfterTheScrews)
 
 TEST (SectionFrame, TitleIsUpperCase)
 {
-    auto frame = [] (const juce::String& title, bool raised)
-    {
+    auto frame = [] (const juce::String& title, bool raised) {
         auto palette = Palette::cream();
         palette.raisedSections = raised;
 
-        return render (200, 60, [&] (juce::Graphics& g)
-        {
+        return render (200, 60, [&] (juce::Graphics& g) {
             draw::sectionFrame (g, { 5.0f, 5.0f, 190.0f, 50.0f }, palette, title, false);
         });
     };
@@ -255,7 +258,8 @@ TEST (SectionFrame, TitleIsUpperCase)
 
     const juce::juce_wchar doubleEncoded[] = { 'a', 0xe2, 0x80, 0x93, 'b', 0 };
     const auto mojibake = juce::String (juce::CharPointer_UTF32 (doubleEncoded));
-    const auto repaired = juce::String::fromUTF8 ("A\xe2\x80\x93" "B");
+    const auto repaired = juce::String::fromUTF8 ("A\xe2\x80\x93"
+                                                  "B");
 
     for (bool raised : { false, true })
     {
@@ -269,7 +273,12 @@ TEST (ValuePlate, WidthIsCappedAndCentred)
 {
     const auto font = fonts::spaceMonoBold (9.5f);
 
-    struct Case { const char* text; float maxWidth; float expectedWidth; };
+    struct Case
+    {
+        const char* text;
+        float maxWidth;
+        float expectedWidth;
+    };
     const Case cases[] = {
         { "A VERY LONG VALUE TEXT", 60.0f, 60.0f },
         { "4.5 dB", 200.0f, fonts::getStringWidth (font, "4.5 dB") + 14.0f },
@@ -277,8 +286,7 @@ TEST (ValuePlate, WidthIsCappedAndCentred)
 
     for (const auto& c : cases)
     {
-        const auto image = render (200, 40, [&] (juce::Graphics& g)
-        {
+        const auto image = render (200, 40, [&] (juce::Graphics& g) {
             g.fillAll (juce::Colours::white);
             draw::valuePlate (g, c.text, { 100.0f, 20.0f }, c.maxWidth);
         });
@@ -310,8 +318,7 @@ TEST (RackEar, ScrewsSitInTheirSlots)
 
     for (bool isLeft : { true, false })
     {
-        const auto image = render (30, 300, [&] (juce::Graphics& g)
-        {
+        const auto image = render (30, 300, [&] (juce::Graphics& g) {
             draw::rackEar (g, { 0.0f, 0.0f, 30.0f, 300.0f }, palette, isLeft, {}, true);
         });
 
@@ -344,21 +351,52 @@ TEST (Painters, RestoreClipAndTransform)
 
     using Painter = std::function<void (juce::Graphics&)>;
     const std::pair<const char*, Painter> painters[] = {
-        { "softShadow", [] (juce::Graphics& g) { draw::softShadow (g, { 20, 20, 60, 40 }, 4, 0.5f, 5, 2); } },
-        { "innerShadow", [] (juce::Graphics& g) { draw::innerShadow (g, { 20, 20, 60, 40 }, 4, 0.5f, 6, 2); } },
-        { "engravedText", [] (juce::Graphics& g) { draw::engravedText (g, "TEXT", { 20, 20, 80, 20 }, juce::Colours::red, juce::Font (12.0f), juce::Justification::centred, true, 0.1f); } },
-        { "screw", [] (juce::Graphics& g) { draw::screw (g, { 40, 40 }, 6, 0.35f); } },
-        { "valuePlate", [] (juce::Graphics& g) { draw::valuePlate (g, "4.5 dB", { 60, 60 }, 80); } },
-        { "panelFace", [&] (juce::Graphics& g) { draw::panelFace (g, { 10, 10, 150, 120 }, graphite, 2); } },
-        { "rackEar left", [&] (juce::Graphics& g) { draw::rackEar (g, { 10, 0, 30, 180 }, graphite, true, "BRAND", true); } },
-        { "rackEar right", [&] (juce::Graphics& g) { draw::rackEar (g, { 100, 0, 30, 180 }, graphite, false, "TITLE 1.0", false); } },
-        { "woodCheek", [] (juce::Graphics& g) { draw::woodCheek (g, { 10, 0, 18, 180 }, true); } },
-        { "sectionFrame inset", [&] (juce::Graphics& g) { draw::sectionFrame (g, { 20, 20, 120, 80 }, graphite, "Tone", true); } },
-        { "sectionFrame raised", [&] (juce::Graphics& g) { draw::sectionFrame (g, { 20, 20, 120, 80 }, raised, "Tone", false); } },
-        { "knobBody", [] (juce::Graphics& g) { for (int s = 0; s < 4; ++s) draw::knobBody (g, { 80, 80 }, 30, 1.6f * pi, s, theme::knobBlue, theme::accent, 0.45f); } },
-        { "knobScale", [] (juce::Graphics& g) { draw::knobScale (g, { 80, 80 }, 30, 1.25f * pi, 2.75f * pi, 6, { "0", "5", "10" }, juce::Colours::grey, false, 9); } },
-        { "keySwitch", [] (juce::Graphics& g) { draw::keySwitch (g, { 20, 20, 50, 24 }, theme::ledAmber, true, true, true, "IN"); } },
-        { "led", [] (juce::Graphics& g) { draw::led (g, { 20, 20, 20, 8 }, theme::ledGreen, 1.0f); } },
+        { "softShadow", [] (juce::Graphics& g) {
+             draw::softShadow (g, { 20, 20, 60, 40 }, 4, 0.5f, 5, 2);
+         } },
+        { "innerShadow", [] (juce::Graphics& g) {
+             draw::innerShadow (g, { 20, 20, 60, 40 }, 4, 0.5f, 6, 2);
+         } },
+        { "engravedText", [] (juce::Graphics& g) {
+             draw::engravedText (g, "TEXT", { 20, 20, 80, 20 }, juce::Colours::red, juce::Font (12.0f), juce::Justification::centred, true, 0.1f);
+         } },
+        { "screw", [] (juce::Graphics& g) {
+             draw::screw (g, { 40, 40 }, 6, 0.35f);
+         } },
+        { "valuePlate", [] (juce::Graphics& g) {
+             draw::valuePlate (g, "4.5 dB", { 60, 60 }, 80);
+         } },
+        { "panelFace", [&] (juce::Graphics& g) {
+             draw::panelFace (g, { 10, 10, 150, 120 }, graphite, 2);
+         } },
+        { "rackEar left", [&] (juce::Graphics& g) {
+             draw::rackEar (g, { 10, 0, 30, 180 }, graphite, true, "BRAND", true);
+         } },
+        { "rackEar right", [&] (juce::Graphics& g) {
+             draw::rackEar (g, { 100, 0, 30, 180 }, graphite, false, "TITLE 1.0", false);
+         } },
+        { "woodCheek", [] (juce::Graphics& g) {
+             draw::woodCheek (g, { 10, 0, 18, 180 }, true);
+         } },
+        { "sectionFrame inset", [&] (juce::Graphics& g) {
+             draw::sectionFrame (g, { 20, 20, 120, 80 }, graphite, "Tone", true);
+         } },
+        { "sectionFrame raised", [&] (juce::Graphics& g) {
+             draw::sectionFrame (g, { 20, 20, 120, 80 }, raised, "Tone", false);
+         } },
+        { "knobBody", [] (juce::Graphics& g) {
+             for (int s = 0; s < 4; ++s)
+                 draw::knobBody (g, { 80, 80 }, 30, 1.6f * pi, s, theme::knobBlue, theme::accent, 0.45f);
+         } },
+        { "knobScale", [] (juce::Graphics& g) {
+             draw::knobScale (g, { 80, 80 }, 30, 1.25f * pi, 2.75f * pi, 6, { "0", "5", "10" }, juce::Colours::grey, false, 9);
+         } },
+        { "keySwitch", [] (juce::Graphics& g) {
+             draw::keySwitch (g, { 20, 20, 50, 24 }, theme::ledAmber, true, true, true, "IN");
+         } },
+        { "led", [] (juce::Graphics& g) {
+             draw::led (g, { 20, 20, 20, 8 }, theme::ledGreen, 1.0f);
+         } },
     };
 
     for (const auto& [name, paint] : painters)

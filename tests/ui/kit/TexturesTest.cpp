@@ -33,12 +33,15 @@ TEST (Textures, NoiseIsSharedAndFilledRowByRowFromTheSeededGenerator)
     const auto& second = textures::noise();
 
     EXPECT_EQ (&first, &second);
-    EXPECT_EQ (first, second); // the same pixel data, not a copy
+    EXPECT_EQ (first, second);   // the same pixel data, not a copy
     ASSERT_EQ (first.getWidth(), 128);
     ASSERT_EQ (first.getHeight(), 128);
     EXPECT_EQ (first.getFormat(), juce::Image::ARGB);
 
-    struct Case { int x, y; };
+    struct Case
+    {
+        int x, y;
+    };
     const Case cases[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 127, 0 }, { 0, 1 }, { 5, 3 }, { 127, 127 } };
 
     for (const auto& c : cases)
@@ -75,15 +78,19 @@ TEST (Textures, WoodDecodesToTheEmbeddedOpaqueTexture)
 
 TEST (Textures, EmbeddedDataIsReachableByIdentifier)
 {
-    struct Case { const char* name; const char* data; int size; };
-    const Case cases[] =
+    struct Case
     {
-        { "Oswald.ttf",        BinaryData::Oswald_ttf,        BinaryData::Oswald_ttfSize },
-        { "BebasNeue.ttf",     BinaryData::BebasNeue_ttf,     BinaryData::BebasNeue_ttfSize },
-        { "Righteous.ttf",     BinaryData::Righteous_ttf,     BinaryData::Righteous_ttfSize },
+        const char* name;
+        const char* data;
+        int size;
+    };
+    const Case cases[] = {
+        { "Oswald.ttf", BinaryData::Oswald_ttf, BinaryData::Oswald_ttfSize },
+        { "BebasNeue.ttf", BinaryData::BebasNeue_ttf, BinaryData::BebasNeue_ttfSize },
+        { "Righteous.ttf", BinaryData::Righteous_ttf, BinaryData::Righteous_ttfSize },
         { "SpaceMonoBold.ttf", BinaryData::SpaceMonoBold_ttf, BinaryData::SpaceMonoBold_ttfSize },
-        { "SpaceMono.ttf",     BinaryData::SpaceMono_ttf,     BinaryData::SpaceMono_ttfSize },
-        { "fx_wood.png",       BinaryData::fx_wood_png,       BinaryData::fx_wood_pngSize },
+        { "SpaceMono.ttf", BinaryData::SpaceMono_ttf, BinaryData::SpaceMono_ttfSize },
+        { "fx_wood.png", BinaryData::fx_wood_png, BinaryData::fx_wood_pngSize },
     };
 
     const auto sourceDir = juce::File (VELMORA_SOURCE_DIR).getChildFile ("resources");

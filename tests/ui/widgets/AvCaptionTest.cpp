@@ -12,19 +12,23 @@ using velmora::test::sameImage;
 
 TEST (AvCaption, ClosesUpLetterSpacedTextsOfFiveOrMoreTokens)
 {
-    struct Case { const char* text; const char* shown; };
+    struct Case
+    {
+        const char* text;
+        const char* shown;
+    };
 
     const Case cases[] = {
-        { "O U T",            "O U T" },          // three tokens: unchanged
-        { "A B C D",          "A B C D" },        // four: still unchanged (the panel title would close up)
-        { "C E I L I N G",    "CEILING" },
-        { "A B C D E FG",     "ABCDEFG" },        // one longer token is allowed
-        { "A B C D EF GH",    "A B C D EF GH" },  // two are not
-        { "O U T   D B F",    "OUT DBF" },        // a wide gap survives as one blank
-        { "A  B   C    D E",  "AB C DE" },        // extra blanks are not tokens
-        { "A B C D | E",      "ABCD E" },         // a bar of the text itself becomes a blank
-        { "0 dBFS",           "0 dBFS" },
-        { "",                 "" },
+        { "O U T", "O U T" },       // three tokens: unchanged
+        { "A B C D", "A B C D" },   // four: still unchanged (the panel title would close up)
+        { "C E I L I N G", "CEILING" },
+        { "A B C D E FG", "ABCDEFG" },          // one longer token is allowed
+        { "A B C D EF GH", "A B C D EF GH" },   // two are not
+        { "O U T   D B F", "OUT DBF" },         // a wide gap survives as one blank
+        { "A  B   C    D E", "AB C DE" },       // extra blanks are not tokens
+        { "A B C D | E", "ABCD E" },            // a bar of the text itself becomes a blank
+        { "0 dBFS", "0 dBFS" },
+        { "", "" },
     };
 
     for (const auto& c : cases)
@@ -39,14 +43,19 @@ TEST (AvCaption, TheDefaultGreyTakesThePanelsCaptionColour)
 
     const juce::Colour custom (0xff3366cc);
 
-    struct Case { juce::Colour requested; Palette palette; juce::Colour drawn; };
+    struct Case
+    {
+        juce::Colour requested;
+        Palette palette;
+        juce::Colour drawn;
+    };
 
     const Case cases[] = {
         { theme::caption, Palette::graphite(), Palette::graphite().textDim },
-        { theme::caption, Palette::cream(),    Palette::cream().textDim },
-        { theme::caption, raised,              juce::Colour (0xcc102030) },
-        { custom,         Palette::cream(),    custom },
-        { custom,         raised,              custom },
+        { theme::caption, Palette::cream(), Palette::cream().textDim },
+        { theme::caption, raised, juce::Colour (0xcc102030) },
+        { custom, Palette::cream(), custom },
+        { custom, raised, custom },
         { theme::caption.withAlpha (0.5f), Palette::cream(), theme::caption.withAlpha (0.5f) },
     };
 
@@ -56,8 +65,7 @@ TEST (AvCaption, TheDefaultGreyTakesThePanelsCaptionColour)
 
 TEST (AvCaption, PaintsUpperCaseInThePanelColourWithTrackingCappedAt02)
 {
-    auto render = [] (const juce::String& text, juce::Colour colour, float tracking, juce::Component* parent)
-    {
+    auto render = [] (const juce::String& text, juce::Colour colour, float tracking, juce::Component* parent) {
         AvCaption caption (text, colour, 7.5f, tracking);
         caption.setBounds (0, 0, 100, 16);
 

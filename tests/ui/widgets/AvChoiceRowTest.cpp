@@ -36,16 +36,23 @@ namespace
 //==============================================================================
 TEST (AvChoiceRow, LaysOptionsOutCentredWithinTheirWidthLimits)
 {
-    struct Case { const char* what; int width; int options; int gap; int maxWidth; std::vector<Rect> bounds; };
-
-    const Case cases[] =
+    struct Case
     {
+        const char* what;
+        int width;
+        int options;
+        int gap;
+        int maxWidth;
+        std::vector<Rect> bounds;
+    };
+
+    const Case cases[] = {
         { "worked example: 60 wide, row 188 from x 56", 300, 3, 4, 60, { { 56, 0, 60, 20 }, { 120, 0, 60, 20 }, { 184, 0, 60, 20 } } },
-        { "width shared when under the maximum",        100, 3, 4, 60, { { 1, 0, 30, 20 }, { 35, 0, 30, 20 }, { 69, 0, 30, 20 } } },
-        { "odd leftovers truncate",                     101, 2, 5, 60, { { 0, 0, 48, 20 }, { 53, 0, 48, 20 } } },
+        { "width shared when under the maximum", 100, 3, 4, 60, { { 1, 0, 30, 20 }, { 35, 0, 30, 20 }, { 69, 0, 30, 20 } } },
+        { "odd leftovers truncate", 101, 2, 5, 60, { { 0, 0, 48, 20 }, { 53, 0, 48, 20 } } },
         { "too narrow: 10 px minimum, overflow both sides", 20, 3, 4, 60, { { -9, 0, 10, 20 }, { 5, 0, 10, 20 }, { 19, 0, 10, 20 } } },
-        { "a single option",                            300, 1, 4, 60, { { 120, 0, 60, 20 } } },
-        { "no options",                                 300, 0, 4, 60, {} },
+        { "a single option", 300, 1, 4, 60, { { 120, 0, 60, 20 } } },
+        { "no options", 300, 0, 4, 60, {} },
     };
 
     WidgetTestProcessor processor;
@@ -71,17 +78,33 @@ TEST (AvChoiceRow, LaysOptionsOutCentredWithinTheirWidthLimits)
 
 TEST (AvChoiceRow, HitAreasWidenByHalfTheGap)
 {
-    struct Case { int gap; int x; int y; int option; };
+    struct Case
+    {
+        int gap;
+        int x;
+        int y;
+        int option;
+    };
 
     // Options of the 300 px row: gap 4 puts them at 56, 120, 184; gap 5 at 55, 120, 185.
-    const Case cases[] =
-    {
-        { 4, 53, 10, -1 }, { 4, 54, 10, 0 }, { 4, 117, 10, 0 }, { 4, 118, 10, 1 },  // neighbours meet
-        { 4, 245, 10, 2 }, { 4, 246, 10, -1 },
-        { 4, 60, -1, -1 }, { 4, 60, 0, 0 }, { 4, 60, 19, 0 }, { 4, 60, 20, -1 },     // top in, bottom out
-        { 5, 53, 10, 0 }, { 5, 116, 10, 0 },
-        { 5, 117, 10, -1 },                                                          // the dead column
-        { 5, 118, 10, 1 }, { 5, 181, 10, 1 }, { 5, 182, 10, -1 }, { 5, 183, 10, 2 },
+    const Case cases[] = {
+        { 4, 53, 10, -1 },
+        { 4, 54, 10, 0 },
+        { 4, 117, 10, 0 },
+        { 4, 118, 10, 1 },   // neighbours meet
+        { 4, 245, 10, 2 },
+        { 4, 246, 10, -1 },
+        { 4, 60, -1, -1 },
+        { 4, 60, 0, 0 },
+        { 4, 60, 19, 0 },
+        { 4, 60, 20, -1 },   // top in, bottom out
+        { 5, 53, 10, 0 },
+        { 5, 116, 10, 0 },
+        { 5, 117, 10, -1 },   // the dead column
+        { 5, 118, 10, 1 },
+        { 5, 181, 10, 1 },
+        { 5, 182, 10, -1 },
+        { 5, 183, 10, 2 },
     };
 
     WidgetTestProcessor processor;
@@ -97,15 +120,23 @@ TEST (AvChoiceRow, HitAreasWidenByHalfTheGap)
 
 TEST (AvChoiceRow, AClickOnOneOptionSetsTheParameterAsOneGesture)
 {
-    struct Case { const char* what; int initial; int down; int up; bool enabled; int expected; std::vector<std::string> events; };
-
-    const Case cases[] =
+    struct Case
     {
+        const char* what;
+        int initial;
+        int down;
+        int up;
+        bool enabled;
+        int expected;
+        std::vector<std::string> events;
+    };
+
+    const Case cases[] = {
         { "press and release on one option", 0, 2, 2, true, 2, { "begin", "value 1.000", "end" } },
-        { "released over another option",    0, 1, 2, true, 0, {} },
-        { "released outside every option",   0, 1, -1, true, 0, {} },
-        { "the option already selected",     1, 1, 1, true, 1, {} },
-        { "disabled",                        0, 1, 1, false, 0, {} },
+        { "released over another option", 0, 1, 2, true, 0, {} },
+        { "released outside every option", 0, 1, -1, true, 0, {} },
+        { "the option already selected", 1, 1, 1, true, 1, {} },
+        { "disabled", 0, 1, 1, false, 0, {} },
     };
 
     for (const auto& c : cases)
@@ -167,10 +198,13 @@ TEST (AvChoiceRow, EachOptionShowsItsOwnTooltipOrTheRows)
     row.setTooltip ("Clip character");
     row.setOptionTooltips ({ "Gentle rounding", "" });
 
-    struct Case { int option; const char* tooltip; };
-
-    const Case cases[] =
+    struct Case
     {
+        int option;
+        const char* tooltip;
+    };
+
+    const Case cases[] = {
         { 0, "Gentle rounding" },
         { 1, "" },                 // an entry, even an empty one, is the option's own
         { 2, "Clip character" },   // no entry: the row's tooltip
@@ -193,13 +227,14 @@ TEST (AvChoiceRow, LightsTheSelectedKeyInItsColourOrAlertRedAndDimsWhenDisabled)
     row.setSize (300, 24);
 
     // Sample low on each cap, below its highlight.
-    auto capColour = [&row] (const juce::Image& image, int option)
-    {
+    auto capColour = [&row] (const juce::Image& image, int option) {
         const auto b = row.getOptionBounds()[option];
         return image.getPixelAt (b.getCentreX(), b.getBottom() - 6);
     };
 
-    auto isHue = [] (juce::Colour c, float hue) { return std::abs (c.getHue() - hue) < 0.06f && c.getSaturation() > 0.2f; };
+    auto isHue = [] (juce::Colour c, float hue) {
+        return std::abs (c.getHue() - hue) < 0.06f && c.getSaturation() > 0.2f;
+    };
 
     const auto green = render (row);
     EXPECT_TRUE (isHue (capColour (green, 1), theme::ledGreen.getHue()));
@@ -211,7 +246,7 @@ TEST (AvChoiceRow, LightsTheSelectedKeyInItsColourOrAlertRedAndDimsWhenDisabled)
     EXPECT_TRUE (isHue (capColour (alert, 1), theme::clipRed.getHue())
                  || isHue (capColour (alert, 1), theme::clipRed.getHue() + 1.0f));
 
-    row.setAlertIndex (7);  // matches no option
+    row.setAlertIndex (7);   // matches no option
     EXPECT_EQ (capColour (render (row), 1), capColour (green, 1));
 
     row.setEnabled (false);

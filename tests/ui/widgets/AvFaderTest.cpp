@@ -21,7 +21,11 @@ namespace
 
     /** Rows (top to bottom) where runs of pixels matching a test start in one column,
         above the name band, and the strongest alpha met in them. */
-    struct Runs { std::vector<int> starts; int maxAlpha = 0; };
+    struct Runs
+    {
+        std::vector<int> starts;
+        int maxAlpha = 0;
+    };
 
     Runs runsInColumn (const juce::Image& image, int x, int bottom, const std::function<bool (juce::Colour)>& match)
     {
@@ -46,7 +50,7 @@ namespace
     }
 
     bool isGreen (juce::Colour c) { return c.getGreen() > 80 && c.getGreen() > c.getRed() + 50 && c.getGreen() > c.getBlue() + 50; }
-    bool isBlue (juce::Colour c)  { return c.getBlue() > 80 && c.getBlue() > c.getRed() + 50 && c.getBlue() > c.getGreen() + 50; }
+    bool isBlue (juce::Colour c) { return c.getBlue() > 80 && c.getBlue() > c.getRed() + 50 && c.getBlue() > c.getGreen() + 50; }
 }
 
 //==============================================================================
@@ -89,7 +93,7 @@ TEST (AvFader, CapEasesTowardAHostChangeAndTheTimerStopsWhenSettled)
     }
 
     EXPECT_EQ (fader.getDisplayedValue(), 0.0f) << "the stopping tick lands exactly";
-    EXPECT_EQ (ticks, 14);  // 0.8 · 0.55^12 ≈ 0.0006 still moves, the 14th tick snaps
+    EXPECT_EQ (ticks, 14);   // 0.8 · 0.55^12 ≈ 0.0006 still moves, the 14th tick snaps
     EXPECT_EQ (repaints.count - paintsBefore, ticks) << "every tick repaints";
 }
 
@@ -129,7 +133,7 @@ TEST (AvFader, DrawsNothingOnASliderUnderThirtyPixels)
     WidgetTestProcessor processor;
     AvFader fader (*processor.level, "Level");
 
-    fader.setSize (60, 55);  // slider 29 high
+    fader.setSize (60, 55);   // slider 29 high
     EXPECT_TRUE (isBlank (renderAlone (fader)));
 
     fader.setSize (60, 56);
@@ -148,7 +152,11 @@ TEST (AvFader, NineTicksASideAndTheCapAtTheDrawnValue)
     // Cap 34 wide about x 30: majors span 5..10 and 49..54, minors 8..10 and 49..51.
     const auto image = renderAlone (fader);
 
-    struct Column { int x; size_t ticks; };
+    struct Column
+    {
+        int x;
+        size_t ticks;
+    };
     const Column columns[] = { { 6, 5 }, { 9, 9 }, { 50, 9 }, { 53, 5 } };
 
     for (const auto& c : columns)
@@ -179,7 +187,9 @@ TEST (AvFader, NineTicksASideAndTheCapAtTheDrawnValue)
     // Disabled, ticks keep their place at 0.45 of their alpha.
     const auto enabledAlpha = runsInColumn (image, 6, 200, isGreen).maxAlpha;
     fader.setEnabled (false);
-    const auto dimmed = runsInColumn (renderAlone (fader), 6, 200, [] (juce::Colour c) { return c.getGreen() > c.getRed() + 50; });
+    const auto dimmed = runsInColumn (renderAlone (fader), 6, 200, [] (juce::Colour c) {
+        return c.getGreen() > c.getRed() + 50;
+    });
     EXPECT_EQ (dimmed.starts.size(), 5u);
     EXPECT_NEAR ((float) dimmed.maxAlpha / (float) enabledAlpha, 0.45f, 0.05f);
 }

@@ -26,12 +26,16 @@ namespace
 
     std::unique_ptr<juce::AudioParameterFloat> makeConstantTextParameter (const juce::String& text)
     {
-        return makeParameter ([text] (float, int) { return text; });
+        return makeParameter ([text] (float, int) {
+            return text;
+        });
     }
 
     std::unique_ptr<juce::AudioParameterFloat> makePercentParameter (float defaultValue = 0.3f)
     {
-        return makeParameter ([] (float v, int) { return juce::String (std::lroundf (v * 100.0f)) + " %"; },
+        return makeParameter ([] (float v, int) {
+            return juce::String (std::lroundf (v * 100.0f)) + " %";
+        },
                               defaultValue);
     }
 
@@ -58,12 +62,12 @@ TEST (AvKnob, GeometryFollowsTheKnobSizeWithAndWithoutScale)
     };
 
     const Case cases[] = {
-        { 10, true,  24, 7.5f,  28.005f, 68,  73,  34.0f, 44.005f, { 21, 31, 27, 27 } },
-        { 60, true,  60, 7.8f,  50.85f,  114, 119, 57.0f, 66.85f,  { 23, 33, 67, 67 } },
-        { 76, true,  76, 9.88f, 64.41f,  145, 146, 72.5f, 80.41f,  { 30, 38, 85, 85 } },
-        { 10, false, 24, 7.5f,  16.88f,  46,  51,  23.0f, 32.88f,  { 10, 19, 27, 27 } },
-        { 60, false, 60, 7.8f,  39.2f,   91,  95,  45.5f, 55.2f,   { 12, 22, 67, 67 } },
-        { 76, false, 76, 9.88f, 49.12f,  114, 115, 57.0f, 65.12f,  { 14, 23, 85, 85 } },
+        { 10, true, 24, 7.5f, 28.005f, 68, 73, 34.0f, 44.005f, { 21, 31, 27, 27 } },
+        { 60, true, 60, 7.8f, 50.85f, 114, 119, 57.0f, 66.85f, { 23, 33, 67, 67 } },
+        { 76, true, 76, 9.88f, 64.41f, 145, 146, 72.5f, 80.41f, { 30, 38, 85, 85 } },
+        { 10, false, 24, 7.5f, 16.88f, 46, 51, 23.0f, 32.88f, { 10, 19, 27, 27 } },
+        { 60, false, 60, 7.8f, 39.2f, 91, 95, 45.5f, 55.2f, { 12, 22, 67, 67 } },
+        { 76, false, 76, 9.88f, 49.12f, 114, 115, 57.0f, 65.12f, { 14, 23, 85, 85 } },
     };
 
     auto parameter = makePercentParameter();
@@ -108,10 +112,10 @@ TEST (AvKnob, ShowsTheParameterAtOnceAndEasesLaterChangesIn)
     AvKnob knob (*parameter, "AIR", {});
     EXPECT_FLOAT_EQ (knob.getDisplayedValue(), 0.3f);   // no sweep from zero
 
-    knob.timerCallback();                               // the construction's kick settles at once
+    knob.timerCallback();   // the construction's kick settles at once
     EXPECT_FALSE (knob.isTimerRunning());
 
-    parameter->setValueNotifyingHost (0.8f);            // as host automation would
+    parameter->setValueNotifyingHost (0.8f);   // as host automation would
     EXPECT_FLOAT_EQ (knob.getTargetValue(), 0.8f);
     EXPECT_FLOAT_EQ (knob.getDisplayedValue(), 0.3f);
     EXPECT_TRUE (knob.isTimerRunning());
@@ -248,15 +252,31 @@ TEST (AvKnob, WheelStepsTheValueAndHoldsThePlate)
 //==============================================================================
 TEST (AvKnob, ScaleLabelsShortenTheParameterTexts)
 {
-    struct Case { const char* text; const char* label; };
+    struct Case
+    {
+        const char* text;
+        const char* label;
+    };
 
     const Case cases[] = {
-        { "9.0 kHz", "9k" },      { "+3.5 dB", "+3.5" },  { "-0.4", "-0.4" },
-        { "12.5", "12" },         { "13.5", "14" },       { "2.98", "3" },
-        { "0.96", "1" },          { "+0.0 dB", "0" },     { " 7.26 ms ", "7.3" },
-        { "-12.7 dB", "-13" },    { "1.5 kHz", "1.5k" },  { "Off", "OFF" },
-        { "Bright Mode", "BRIG" }, { "a", "A" },          { "", "" },
-        { "-", "-" },             { "+", "+" },           { ".", "." },
+        { "9.0 kHz", "9k" },
+        { "+3.5 dB", "+3.5" },
+        { "-0.4", "-0.4" },
+        { "12.5", "12" },
+        { "13.5", "14" },
+        { "2.98", "3" },
+        { "0.96", "1" },
+        { "+0.0 dB", "0" },
+        { " 7.26 ms ", "7.3" },
+        { "-12.7 dB", "-13" },
+        { "1.5 kHz", "1.5k" },
+        { "Off", "OFF" },
+        { "Bright Mode", "BRIG" },
+        { "a", "A" },
+        { "", "" },
+        { "-", "-" },
+        { "+", "+" },
+        { ".", "." },
     };
 
     for (const auto& c : cases)
@@ -276,14 +296,19 @@ TEST (AvKnob, ScaleLabelsSampleTheTravelEvenly)
 {
     auto percent = makePercentParameter();
 
-    struct Case { int size; int numTicks; const char* labels; };
+    struct Case
+    {
+        int size;
+        int numTicks;
+        const char* labels;
+    };
 
     const Case cases[] = {
         { 60, 6, "0,20,40,60,80,100" },
         { 42, 6, "0,20,40,60,80,100" },
-        { 41, 6, "0,50,100" },          // small knobs fall back to three labels
+        { 41, 6, "0,50,100" },   // small knobs fall back to three labels
         { 76, 5, "0,25,50,75,100" },
-        { 76, 1, "50" },                // a single label stands at the middle
+        { 76, 1, "50" },   // a single label stands at the middle
         { 76, 0, "" },
     };
 
@@ -304,7 +329,9 @@ TEST (AvKnob, ScaleLabelsSampleTheTravelEvenly)
     EXPECT_EQ (fixed.makeScaleLabels().joinIntoString (","), "LO,HI");
 
     AvKnob formatted (*percent, "AIR", {});
-    formatted.valueToText = [] (float u) { return juce::String (u * 10.0f, 1) + " kHz"; };
+    formatted.valueToText = [] (float u) {
+        return juce::String (u * 10.0f, 1) + " kHz";
+    };
     EXPECT_EQ (formatted.makeScaleLabels().joinIntoString (","), "0k,2k,4k,6k,8k,10k");
 }
 
@@ -312,12 +339,18 @@ TEST (AvKnob, ThePluginsKnobsLabelTheirScalesAndReturnToTheirDefaults)
 {
     VelmoraProcessor processor;
 
-    struct Case { const char* id; const char* labels; float defaultValue; const char* defaultText; };
+    struct Case
+    {
+        const char* id;
+        const char* labels;
+        float defaultValue;
+        const char* defaultText;
+    };
 
     const Case cases[] = {
-        { params::air.id,  "0,20,40,60,80,100",    0.3f,  "30 %" },
-        { params::tone.id, "100,60,20,20,60,100",  0.5f,  "FLAT" },   // no label on the flat middle
-        { params::wide.id, "0,20,40,60,80,100",    0.35f, "35 %" },
+        { params::air.id, "0,20,40,60,80,100", 0.3f, "30 %" },
+        { params::tone.id, "100,60,20,20,60,100", 0.5f, "FLAT" },   // no label on the flat middle
+        { params::wide.id, "0,20,40,60,80,100", 0.35f, "35 %" },
     };
 
     for (const auto& c : cases)
@@ -343,18 +376,26 @@ TEST (AvKnob, ThePluginsKnobsLabelTheirScalesAndReturnToTheirDefaults)
 TEST (AvKnob, ValueTextIsTheParameterTextWithTheSuffixOnlyWhenMissing)
 {
     auto percent = makePercentParameter();
-    auto gain = makeParameter ([] (float v, int) { return juce::String (v * 12.0f, 1) + " dB"; });
+    auto gain = makeParameter ([] (float v, int) {
+        return juce::String (v * 12.0f, 1) + " dB";
+    });
 
-    struct Case { juce::AudioParameterFloat* parameter; float value; const char* suffix; const char* text; };
+    struct Case
+    {
+        juce::AudioParameterFloat* parameter;
+        float value;
+        const char* suffix;
+        const char* text;
+    };
 
     const Case cases[] = {
-        { percent.get(), 0.3f,  "",   "30 %" },
-        { percent.get(), 0.3f,  "%",  "30 %" },
-        { percent.get(), 0.3f,  "pc", "30 % pc" },
-        { gain.get(),    0.5f,  "DB", "6.0 dB" },
-        { gain.get(),    0.5f,  "ms", "6.0 dB ms" },
-        { percent.get(), 1.7f,  "",   "100 %" },     // clamped to the travel
-        { percent.get(), -0.2f, "",   "0 %" },
+        { percent.get(), 0.3f, "", "30 %" },
+        { percent.get(), 0.3f, "%", "30 %" },
+        { percent.get(), 0.3f, "pc", "30 % pc" },
+        { gain.get(), 0.5f, "DB", "6.0 dB" },
+        { gain.get(), 0.5f, "ms", "6.0 dB ms" },
+        { percent.get(), 1.7f, "", "100 %" },   // clamped to the travel
+        { percent.get(), -0.2f, "", "0 %" },
     };
 
     for (const auto& c : cases)
@@ -364,7 +405,9 @@ TEST (AvKnob, ValueTextIsTheParameterTextWithTheSuffixOnlyWhenMissing)
     AvKnob knob (*percent, "AIR", {});
     EXPECT_EQ (knob.getValueText(), "42 %");
 
-    knob.valueToText = [] (float v) { return "at " + juce::String (v, 2); };
+    knob.valueToText = [] (float v) {
+        return "at " + juce::String (v, 2);
+    };
     EXPECT_EQ (knob.getValueText(), "at 0.42");
 }
 
@@ -433,8 +476,7 @@ TEST (AvKnob, HoverGlowsAndShowsThePlateOnlyWhileTheMouseIsOverTheBody)
     ASSERT_NE (peer, nullptr);
 
     // isMouseOver asks the system where the pointer is, so the pointer really moves too.
-    auto moveTo = [peer, &knob] (juce::Point<float> p)
-    {
+    auto moveTo = [peer, &knob] (juce::Point<float> p) {
         static juce::int64 time = 1000;
         juce::Desktop::setMousePosition (knob.localPointToGlobal (p).roundToInt());
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, {},
@@ -443,8 +485,7 @@ TEST (AvKnob, HoverGlowsAndShowsThePlateOnlyWhileTheMouseIsOverTheBody)
     };
 
     // The plate: the accent-coloured read-out just above the body.
-    auto plateShows = [&knob]
-    {
+    auto plateShows = [&knob] {
         const auto image = velmora::test::renderAlone (knob);
         const auto c = knob.getKnobCentre();
         int orange = 0;
@@ -470,8 +511,8 @@ TEST (AvKnob, HoverGlowsAndShowsThePlateOnlyWhileTheMouseIsOverTheBody)
         EXPECT_EQ (plateShows(), plateAfterTick[tick]) << "tick " << tick + 1;
     }
 
-    moveTo ({ 2.0f, 2.0f });          // onto the caption, off the body
-    EXPECT_FALSE (plateShows());     // gone at once, while the glow only starts to fade
+    moveTo ({ 2.0f, 2.0f });       // onto the caption, off the body
+    EXPECT_FALSE (plateShows());   // gone at once, while the glow only starts to fade
     EXPECT_GT (knob.getGlow(), 0.6f);
 
     for (int tick = 0; tick < 40 && knob.isTimerRunning(); ++tick)

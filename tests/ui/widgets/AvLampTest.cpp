@@ -15,11 +15,16 @@ TEST (AvLamp, RepaintsOnlyWhenColourOrStateChange)
     lamp.setBounds (0, 0, 22, 22);
     auto& repaints = velmora::test::RepaintCounter::installOn (lamp);
 
-    struct Step { juce::Colour colour; bool on; int repaintsSoFar; };
+    struct Step
+    {
+        juce::Colour colour;
+        bool on;
+        int repaintsSoFar;
+    };
     const Step steps[] = {
         { theme::clipRed, false, 0 },   // a new lamp is dark and clip red
-        { theme::clipRed, true,  1 },
-        { theme::clipRed, true,  1 },
+        { theme::clipRed, true, 1 },
+        { theme::clipRed, true, 1 },
         { theme::ledGreen, true, 2 },
         { theme::ledGreen, false, 3 },
         { theme::ledGreen, false, 3 },
@@ -39,7 +44,7 @@ TEST (AvLamp, IsACentredCircleOfTheSmallerSideWithAHaloOnlyWhenLit)
     lamp.setBounds (0, 0, 4, 30);   // below 5 px: nothing
     EXPECT_FALSE (anyInk (renderAlone (lamp), { 0, 0, 4, 30 }));
 
-    lamp.setBounds (0, 0, 60, 20);  // a circle of 20 about (30, 10)
+    lamp.setBounds (0, 0, 60, 20);   // a circle of 20 about (30, 10)
     const auto dark = renderAlone (lamp);
 
     EXPECT_TRUE (anyInk (dark, { 28, 8, 4, 4 }));

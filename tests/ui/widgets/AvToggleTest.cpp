@@ -38,15 +38,22 @@ namespace
 
 TEST (AvToggle, AClickSendsOneCompleteGestureAndNothingElseDoes)
 {
-    struct Case { const char* name; const char* script; bool enabled; const char* gestures; bool endsOn; };
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        bool enabled;
+        const char* gestures;
+        bool endsOn;
+    };
 
     const Case cases[] = {
-        { "click",                   "du",   true,  "bve",    false },
-        { "two clicks",              "dudu", true,  "bvebve", true },
-        { "release outside",         "do",   true,  "",       true },
-        { "leave, then release",     "dxu",  true,  "",       true },
-        { "release without press",   "u",    true,  "",       true },
-        { "click while disabled",    "du",   false, "",       true },
+        { "click", "du", true, "bve", false },
+        { "two clicks", "dudu", true, "bvebve", true },
+        { "release outside", "do", true, "", true },
+        { "leave, then release", "dxu", true, "", true },
+        { "release without press", "u", true, "", true },
+        { "click while disabled", "du", false, "", true },
     };
 
     VelmoraProcessor processor;
@@ -79,9 +86,12 @@ TEST (AvToggle, RepaintsOncePerFlipOfItsParameterNotPerValue)
     // Automation sweeping through values. The boolean parameter snaps what it reports to
     // 0 or 1 (exactly half counts as on, as the processor reads it), so the switch flips
     // at 0.5 going up and at 0.49 going down, and repaints nowhere else.
-    struct Step { float value; int repaintsSoFar; };
-    const Step steps[] = { { 0.2f, 0 }, { 0.49f, 0 }, { 0.5f, 1 }, { 0.9f, 1 }, { 1.0f, 1 },
-                           { 0.6f, 1 }, { 0.49f, 2 }, { 0.3f, 2 }, { 0.0f, 2 }, { 1.0f, 3 } };
+    struct Step
+    {
+        float value;
+        int repaintsSoFar;
+    };
+    const Step steps[] = { { 0.2f, 0 }, { 0.49f, 0 }, { 0.5f, 1 }, { 0.9f, 1 }, { 1.0f, 1 }, { 0.6f, 1 }, { 0.49f, 2 }, { 0.3f, 2 }, { 0.0f, 2 }, { 1.0f, 3 } };
 
     for (const auto& step : steps)
     {
@@ -111,8 +121,7 @@ TEST (AvToggle, DrawsItsStateFromTheParameterAndDimsWhenDisabled)
     EXPECT_FALSE (velmora::test::sameImage (disabled, disabledPressed));
 
     // The whole key, shadow and all, at 0.45 of its opacity.
-    auto maxAlpha = [] (const juce::Image& image)
-    {
+    auto maxAlpha = [] (const juce::Image& image) {
         int result = 0;
 
         for (int y = 0; y < image.getHeight(); ++y)
@@ -129,10 +138,14 @@ TEST (AvToggle, DrawsItsStateFromTheParameterAndDimsWhenDisabled)
 //==============================================================================
 TEST (AvPushButton, CallsBackOnlyForAClickReleasedOverAnEnabledButton)
 {
-    struct Case { const char* script; bool enabled; int calls; };
+    struct Case
+    {
+        const char* script;
+        bool enabled;
+        int calls;
+    };
 
-    const Case cases[] = { { "du", true, 1 }, { "dudu", true, 2 }, { "do", true, 0 },
-                           { "dxu", true, 0 }, { "du", false, 0 } };
+    const Case cases[] = { { "du", true, 1 }, { "dudu", true, 2 }, { "do", true, 0 }, { "dxu", true, 0 }, { "du", false, 0 } };
 
     for (const auto& c : cases)
     {
@@ -143,7 +156,9 @@ TEST (AvPushButton, CallsBackOnlyForAClickReleasedOverAnEnabledButton)
         button.setEnabled (c.enabled);
 
         int calls = 0;
-        button.onClick = [&calls] { ++calls; };
+        button.onClick = [&calls] {
+            ++calls;
+        };
         play (button, c.script);
 
         EXPECT_EQ (calls, c.calls);

@@ -110,13 +110,16 @@ TEST (AvTube, AtLevelZeroTheGlowShrinksByAFifthThenFreezesUnseen)
 
 TEST (AvTube, KeepsItsShapeAndSitsCentred)
 {
-    struct Case { int w, h; juce::Rectangle<float> tube; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<float> tube;
+    };
 
     // The tube is 0.42 as wide as high; it takes 0.42 of the height or the full width.
-    const Case cases[] =
-    {
-        { 200, 50, { 89.5f, 0.0f, 21.0f, 50.0f } },            // wide and short: centred across
-        { 30, 300, { 0.0f, 114.2857f, 30.0f, 71.4286f } },     // narrow and tall: centred down
+    const Case cases[] = {
+        { 200, 50, { 89.5f, 0.0f, 21.0f, 50.0f } },          // wide and short: centred across
+        { 30, 300, { 0.0f, 114.2857f, 30.0f, 71.4286f } },   // narrow and tall: centred down
     };
 
     for (const auto& c : cases)

@@ -9,11 +9,11 @@ using velmora::test::RepaintCounter;
 
 struct LedRowTestAccess
 {
-    static float displayed (const LedRow& r)        { return r.displayed; }
-    static float peak (const LedRow& r)             { return r.peak; }
-    static float target (const LedRow& r)           { return r.target; }
-    static int holdTicks (const LedRow& r)          { return r.peakHoldTicks; }
-    static bool running (const LedRow& r)           { return r.isTimerRunning(); }
+    static float displayed (const LedRow& r) { return r.displayed; }
+    static float peak (const LedRow& r) { return r.peak; }
+    static float target (const LedRow& r) { return r.target; }
+    static int holdTicks (const LedRow& r) { return r.peakHoldTicks; }
+    static bool running (const LedRow& r) { return r.isTimerRunning(); }
     static juce::Rectangle<float> area (const LedRow& r, int i) { return r.getLedArea (i); }
 };
 
@@ -35,7 +35,10 @@ namespace
     /** What each LED shows, from position 0 (bottom or left) up: a colour letter
         (G green, A amber, R red) and a state (L lit, P held peak, . dark), read back by
         matching the centre pixel of each LED against the LED painter's own output. */
-    struct Reading { juce::String colours, states; };
+    struct Reading
+    {
+        juce::String colours, states;
+    };
 
     Reading read (LedRow& row)
     {
@@ -94,14 +97,18 @@ namespace
 TEST (LedRow, PlacesItsLedsAlongTheRow)
 {
     // 13 LEDs: gap = max(length / 13 × 0.22, 1.5), seg = (length − 12 gap) / 13.
-    struct Case { bool vertical; int w, h; float gap, seg, thick, across; };
-
-    const Case cases[] =
+    struct Case
     {
-        { true,  12, 126, 2.132308f, 7.724024f, 12.0f, 0.0f },   // the editor's meter
-        { true,  10, 40,  1.5f,      1.692308f, 10.0f, 0.0f },   // short: the gap stays 1.5
-        { false, 200, 30, 3.384615f, 12.26036f, 9.0f,  10.5f },  // at most 9 thick, centred
-        { false, 200, 6,  3.384615f, 12.26036f, 6.0f,  0.0f },   // thinner than 9: full height
+        bool vertical;
+        int w, h;
+        float gap, seg, thick, across;
+    };
+
+    const Case cases[] = {
+        { true, 12, 126, 2.132308f, 7.724024f, 12.0f, 0.0f },    // the editor's meter
+        { true, 10, 40, 1.5f, 1.692308f, 10.0f, 0.0f },          // short: the gap stays 1.5
+        { false, 200, 30, 3.384615f, 12.26036f, 9.0f, 10.5f },   // at most 9 thick, centred
+        { false, 200, 6, 3.384615f, 12.26036f, 6.0f, 0.0f },     // thinner than 9: full height
     };
 
     for (auto& c : cases)
@@ -129,15 +136,19 @@ TEST (LedRow, PlacesItsLedsAlongTheRow)
 
 TEST (LedRow, LevelsLightTheRightLeds)
 {
-    struct Case { float level; const char* states; float stored; };
-
-    const Case cases[] =
+    struct Case
     {
-        { -5.0f,  ".............", 0.0f },
-        { 0.0f,   ".............", 0.0f },
-        { 20.0f,  "LLLLLLL......", 20.0f },   // 20 / 40 × 13 = 6.5: indices 0 … 6
-        { 3.0f,   "L............", 3.0f },    // anything above an LED's lower edge lights it
-        { 40.0f,  "LLLLLLLLLLLLL", 40.0f },
+        float level;
+        const char* states;
+        float stored;
+    };
+
+    const Case cases[] = {
+        { -5.0f, ".............", 0.0f },
+        { 0.0f, ".............", 0.0f },
+        { 20.0f, "LLLLLLL......", 20.0f },   // 20 / 40 × 13 = 6.5: indices 0 … 6
+        { 3.0f, "L............", 3.0f },     // anything above an LED's lower edge lights it
+        { 40.0f, "LLLLLLLLLLLLL", 40.0f },
         { 100.0f, "LLLLLLLLLLLLL", 40.0f },
     };
 
@@ -156,14 +167,18 @@ TEST (LedRow, LevelsLightTheRightLeds)
 
 TEST (LedRow, FillDirectionAndColours)
 {
-    struct Case { bool vertical, fromOrigin; const char* colours; const char* states; };
+    struct Case
+    {
+        bool vertical, fromOrigin;
+        const char* colours;
+        const char* states;
+    };
 
     // Positions from the bottom (vertical) or the left (horizontal).
-    const Case cases[] =
-    {
-        { true,  true,  "GGGGGGGAAARRR", "LLLLLLL......" },   // the editor: red on top
-        { true,  false, "RRRAAAGGGGGGG", "......LLLLLLL" },   // fills from the top down, red at the bottom
-        { false, true,  "GGGGGGGAAARRR", "LLLLLLL......" },
+    const Case cases[] = {
+        { true, true, "GGGGGGGAAARRR", "LLLLLLL......" },    // the editor: red on top
+        { true, false, "RRRAAAGGGGGGG", "......LLLLLLL" },   // fills from the top down, red at the bottom
+        { false, true, "GGGGGGGAAARRR", "LLLLLLL......" },
         { false, false, "RRRAAAGGGGGGG", "......LLLLLLL" },
     };
 
@@ -281,12 +296,12 @@ TEST (LedRow, EqualLevelReArmsTheHold)
 
     EXPECT_EQ (Access::holdTicks (row), 8);
 
-    row.setLevel (29.9f);                     // below the peak: the hold runs on
+    row.setLevel (29.9f);   // below the peak: the hold runs on
     EXPECT_EQ (Access::holdTicks (row), 8);
 
-    row.setLevel (30.0f);                     // equal: held for another 18 ticks
+    row.setLevel (30.0f);   // equal: held for another 18 ticks
     EXPECT_EQ (Access::holdTicks (row), 18);
-    row.setLevel (0.0f);                      // let the bar go
+    row.setLevel (0.0f);   // let the bar go
 
     for (int i = 0; i < 18; ++i)
     {

@@ -36,18 +36,29 @@ namespace
 //==============================================================================
 TEST (VuMeter, LevelsMapThroughTheScaleMarksAndRestOnThePegs)
 {
-    struct Case { float db; float position; };
-
-    const Case cases[] =
+    struct Case
     {
-        { -20.0f, 0.0f }, { -10.0f, 0.2f }, { -7.0f, 0.32f }, { -3.0f, 0.55f }, { 0.0f, 0.77f }, { 3.0f, 1.0f },
-        { -15.0f, 0.1f },             // halfway between the −20 and −10 marks
-        { -1.5f, 0.655f },            // between minor marks
+        float db;
+        float position;
+    };
+
+    const Case cases[] = {
+        { -20.0f, 0.0f },
+        { -10.0f, 0.2f },
+        { -7.0f, 0.32f },
+        { -3.0f, 0.55f },
+        { 0.0f, 0.77f },
+        { 3.0f, 1.0f },
+        { -15.0f, 0.1f },    // halfway between the −20 and −10 marks
+        { -1.5f, 0.655f },   // between minor marks
         { 2.5f, 0.965f },
-        { -22.0f, -0.04f },           // below the scale the first segment's slope continues...
-        { -23.0f, -0.06f }, { -60.0f, -0.06f }, { -std::numeric_limits<float>::infinity(), -0.06f },
-        { 3.5f, 1.035f },             // ...and above it the last one's
-        { 12.0f, 1.04f }, { std::numeric_limits<float>::infinity(), 1.04f },
+        { -22.0f, -0.04f },   // below the scale the first segment's slope continues...
+        { -23.0f, -0.06f },
+        { -60.0f, -0.06f },
+        { -std::numeric_limits<float>::infinity(), -0.06f },
+        { 3.5f, 1.035f },   // ...and above it the last one's
+        { 12.0f, 1.04f },
+        { std::numeric_limits<float>::infinity(), 1.04f },
         { std::numeric_limits<float>::quiet_NaN(), -0.06f },
     };
 
@@ -64,13 +75,19 @@ TEST (VuMeter, NeedleRisesAndFallsStepByStepThenSnapsAndStopsWithoutRepaint)
     meter.setSize (200, 120);
     auto& repaints = RepaintCounter::installOn (meter);
 
-    struct Leg { float toDb; float target; float rate; int movingSteps; std::vector<float> firstSteps; };
-
-    const Leg legs[] =
+    struct Leg
     {
+        float toDb;
+        float target;
+        float rate;
+        int movingSteps;
+        std::vector<float> firstSteps;
+    };
+
+    const Leg legs[] = {
         // Rising 0 → 1 covers 0.24 of what remains per tick; the 25th step would be
         // under 0.0004 and snaps instead.
-        { 3.0f,   1.0f, 0.24f, 24, { 0.24f, 0.4224f, 0.561024f } },
+        { 3.0f, 1.0f, 0.24f, 24, { 0.24f, 0.4224f, 0.561024f } },
         // Falling 1 → 0 covers 0.16 per tick.
         { -20.0f, 0.0f, 0.16f, 35, { 0.84f, 0.7056f, 0.592704f } },
     };
@@ -123,8 +140,7 @@ TEST (VuMeter, NeedleRisesAndFallsStepByStepThenSnapsAndStopsWithoutRepaint)
 
 TEST (VuMeter, DrawnNeedleStopsJustPastEitherEndOfTheScale)
 {
-    auto renderAt = [] (float position)
-    {
+    auto renderAt = [] (float position) {
         VuMeter meter;
         meter.setSize (200, 120);
         meter.setScalePosition (position);
@@ -144,14 +160,19 @@ TEST (VuMeter, DrawnNeedleStopsJustPastEitherEndOfTheScale)
 
 TEST (VuMeter, SmallDialsDrawNoLabelsAndTinyOnesNothing)
 {
-    struct Case { int w, h; bool drawsAnything; };
+    struct Case
+    {
+        int w, h;
+        bool drawsAnything;
+    };
 
     // Without a caption the face is the bounds reduced by 1; the bezel is at least 4,
     // so a dial needs a component 20 px high (and 20 px wide) to reach 10 px.
-    const Case cases[] =
-    {
-        { 100, 19, false }, { 100, 20, true },
-        { 19, 40, false },  { 20, 40, true },
+    const Case cases[] = {
+        { 100, 19, false },
+        { 100, 20, true },
+        { 19, 40, false },
+        { 20, 40, true },
         { 0, 0, false },
     };
 
@@ -174,8 +195,7 @@ TEST (VuMeter, SmallDialsDrawNoLabelsAndTinyOnesNothing)
     // Labels need a dial of 36 px: 46 px of height (dial = height − 2 − 2·4) has
     // them, 45 px does not. Without a legend they are the only dark text; rendered
     // at 4× they are large enough to count.
-    auto darkInDial = [] (int height)
-    {
+    auto darkInDial = [] (int height) {
         VuMeter meter;
         meter.setLegend ({});
         meter.setSize (160, height);
@@ -203,23 +223,26 @@ TEST (VuMeter, MarksAboveZeroDbAreRedAndTheZeroMarkIsDark)
     const float r = std::min (1.25f * dialH, 0.42f * dialW / std::sin (0.6981317f));
     const float cx = 100.0f, cy = dialY + 0.34f * dialH + r;
 
-    auto markColour = [&] (float position, bool major)
-    {
+    auto markColour = [&] (float position, bool major) {
         const auto a = -2.268928f + 1.3962634f * position;
         const auto d = r + 0.8f * dialH * (major ? 0.1f : 0.055f);
         return image.getPixelAt (juce::roundToInt (cx + d * std::cos (a)), juce::roundToInt (cy + d * std::sin (a)));
     };
 
-    auto isRed = [] (juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 90; };
+    auto isRed = [] (juce::Colour c) {
+        return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 90;
+    };
     // Ink under the glass reflection (the −3 mark) lightens to about 0.47; the paper is near 0.9.
-    auto isDark = [&isRed] (juce::Colour c) { return c.getPerceivedBrightness() < 0.5f && ! isRed (c); };
+    auto isDark = [&isRed] (juce::Colour c) {
+        return c.getPerceivedBrightness() < 0.5f && ! isRed (c);
+    };
 
-    EXPECT_TRUE (isDark (markColour (0.55f, true)));   // −3
-    EXPECT_TRUE (isDark (markColour (0.69f, false)));  // −1
-    EXPECT_TRUE (isDark (markColour (0.77f, true)));   // 0 dB stays dark
-    EXPECT_TRUE (isRed (markColour (0.85f, false)));   // +1
-    EXPECT_TRUE (isRed (markColour (0.93f, false)));   // +2
-    EXPECT_TRUE (isRed (markColour (1.0f, true)));     // +3
+    EXPECT_TRUE (isDark (markColour (0.55f, true)));    // −3
+    EXPECT_TRUE (isDark (markColour (0.69f, false)));   // −1
+    EXPECT_TRUE (isDark (markColour (0.77f, true)));    // 0 dB stays dark
+    EXPECT_TRUE (isRed (markColour (0.85f, false)));    // +1
+    EXPECT_TRUE (isRed (markColour (0.93f, false)));    // +2
+    EXPECT_TRUE (isRed (markColour (1.0f, true)));      // +3
 }
 
 TEST (VuMeter, CaptionAndLegendSettersRedrawTheCachedFace)
@@ -268,8 +291,7 @@ TEST (VuMeter, CaptionTakesThePaletteOfThePanelItMovesTo)
     meter.setSize (160, 110);
 
     // The brightest and darkest opaque pixels of the caption band.
-    auto captionRange = [&meter]
-    {
+    auto captionRange = [&meter] {
         const auto image = renderAlone (meter);
         float darkest = 1.0f, brightest = 0.0f;
 
@@ -284,14 +306,14 @@ TEST (VuMeter, CaptionTakesThePaletteOfThePanelItMovesTo)
         return std::make_pair (darkest, brightest);
     };
 
-    const auto onGraphite = captionRange();  // no panel: light text
+    const auto onGraphite = captionRange();   // no panel: light text
     EXPECT_GT (onGraphite.second, 0.7f);
 
     RackPanel panel ("Test", {}, Palette::cream());
     panel.setSize (300, 200);
     panel.addAndMakeVisible (meter);
 
-    const auto onCream = captionRange();     // cream panel: dark text, not the cached light one
+    const auto onCream = captionRange();   // cream panel: dark text, not the cached light one
     EXPECT_LT (onCream.first, 0.3f);
     EXPECT_LT (onCream.second, 0.7f);
 }

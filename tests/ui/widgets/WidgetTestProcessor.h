@@ -29,8 +29,8 @@ struct HostEventLog : public juce::AudioProcessorParameter::Listener
     explicit HostEventLog (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
     ~HostEventLog() override { parameter.removeListener (this); }
 
-    void parameterValueChanged (int, float value) override      { events.push_back (("value " + juce::String (value, 3)).toStdString()); }
-    void parameterGestureChanged (int, bool starting) override  { events.push_back (starting ? "begin" : "end"); }
+    void parameterValueChanged (int, float value) override { events.push_back (("value " + juce::String (value, 3)).toStdString()); }
+    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
 
     juce::AudioProcessorParameter& parameter;
     std::vector<std::string> events;

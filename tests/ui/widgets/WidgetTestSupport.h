@@ -27,8 +27,8 @@ namespace velmora::test
         explicit ParameterLog (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
         ~ParameterLog() override { parameter.removeListener (this); }
 
-        void parameterValueChanged (int, float) override             { log << "v"; }
-        void parameterGestureChanged (int, bool starting) override   { log << (starting ? "b" : "e"); }
+        void parameterValueChanged (int, float) override { log << "v"; }
+        void parameterGestureChanged (int, bool starting) override { log << (starting ? "b" : "e"); }
 
         juce::AudioProcessorParameter& parameter;
         juce::String log;

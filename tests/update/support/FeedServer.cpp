@@ -52,7 +52,7 @@ namespace velmora::test::updatecore
                 case 304: return "Not Modified";
                 case 404: return "Not Found";
                 case 500: return "Internal Server Error";
-                default:  return "Status";
+                default: return "Status";
             }
         }
 
@@ -95,7 +95,9 @@ namespace velmora::test::updatecore
         listener = bindLoopback (port);
 
         if (listener >= 0 && ::listen (listener, 16) == 0)
-            acceptThread = std::thread ([this] { acceptLoop(); });
+            acceptThread = std::thread ([this] {
+                acceptLoop();
+            });
     }
 
     FeedServer::~FeedServer()
@@ -151,7 +153,10 @@ namespace velmora::test::updatecore
                 continue;
 
             std::lock_guard<std::mutex> lock (mutex);
-            workers.emplace_back ([this, client] { serve (client); ::close (client); });
+            workers.emplace_back ([this, client] {
+                serve (client);
+                ::close (client);
+            });
         }
     }
 

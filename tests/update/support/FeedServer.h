@@ -29,8 +29,8 @@ namespace velmora::test::updatecore
             int status = 200;
             std::string body;
             std::vector<std::pair<std::string, std::string>> headers;
-            int delayMs = 0;               ///< wait this long before answering
-            bool hangUp = false;           ///< close without any answer
+            int delayMs = 0;       ///< wait this long before answering
+            bool hangUp = false;   ///< close without any answer
         };
 
         using Handler = std::function<Response (const Request&)>;
@@ -38,7 +38,7 @@ namespace velmora::test::updatecore
         explicit FeedServer (Handler handler);
         ~FeedServer();
 
-        int getPort() const noexcept                    { return port; }
+        int getPort() const noexcept { return port; }
         std::string getUrl (const std::string& path = "/updates.json") const;
 
         int getRequestCount() const;
@@ -49,8 +49,18 @@ namespace velmora::test::updatecore
         */
         unsigned int getClientGaveUpAt() const noexcept { return clientGaveUpAt.load(); }
 
-        static Response ok (std::string body)           { Response r; r.body = std::move (body); return r; }
-        static Response status (int code)               { Response r; r.status = code; return r; }
+        static Response ok (std::string body)
+        {
+            Response r;
+            r.body = std::move (body);
+            return r;
+        }
+        static Response status (int code)
+        {
+            Response r;
+            r.status = code;
+            return r;
+        }
         static Response redirect (const std::string& to, int code = 302);
 
     private:

@@ -53,10 +53,10 @@ namespace velmora::test::updatecore
         {
         }
 
-        ~UpdateSandbox()   { folder.deleteRecursively(); }
+        ~UpdateSandbox() { folder.deleteRecursively(); }
 
-        juce::File feedFile() const     { return folder.getChildFile ("feed.json"); }
-        juce::File stateFile() const    { return folder.getChildFile ("state.json"); }
+        juce::File feedFile() const { return folder.getChildFile ("feed.json"); }
+        juce::File stateFile() const { return folder.getChildFile ("state.json"); }
 
         /** Writes a text file in the folder (creating the folder first). */
         void write (const juce::File& file, const juce::String& text) const
@@ -76,12 +76,14 @@ namespace velmora::test::updatecore
                                   const juce::String& product = "arvelle/velmora")
     {
         return R"({ "schema": 1, "products": { ")" + product + R"(": {
-                    "name": "Velmora", "critical": )" + (critical ? juce::String ("true") : juce::String ("false")) + R"(,
+                    "name": "Velmora", "critical": )"
+             + (critical ? juce::String ("true") : juce::String ("false")) + R"(,
                     "notes": [ "Better air." ],
-                    "win": { "version": ")" + version + R"(", "url": "/downloads/velmora.exe" } } } })";
+                    "win": { "version": ")"
+             + version + R"(", "url": "/downloads/velmora.exe" } } } })";
     }
 
-    inline juce::var parse (const juce::String& json)   { return juce::JSON::parse (json); }
+    inline juce::var parse (const juce::String& json) { return juce::JSON::parse (json); }
 
     /** The property names of a JSON object, in order. */
     inline juce::StringArray keysOf (const juce::var& object)
