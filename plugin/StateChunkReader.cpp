@@ -1,5 +1,7 @@
 #include "plugin/StateChunkReader.h"
 
+#include "update/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -32,65 +34,6 @@ namespace statechunk
                        return juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) x)
                            == juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) y);
                    });
-        }
-
-        /** Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, nothing cut short. */
-        bool isValidUtf8 (std::string_view s) noexcept
-        {
-            for (size_t i = 0; i < s.size();)
-            {
-                const auto lead = (unsigned char) s[i];
-
-                if (lead < 0x80)
-                {
-                    ++i;
-                    continue;
-                }
-
-                size_t extra = 0;
-                juce::uint32 codePoint = 0, smallest = 0;
-
-                if (lead >= 0xc2 && lead <= 0xdf)
-                {
-                    extra = 1;
-                    codePoint = lead & 0x1fu;
-                    smallest = 0x80;
-                }
-                else if (lead >= 0xe0 && lead <= 0xef)
-                {
-                    extra = 2;
-                    codePoint = lead & 0x0fu;
-                    smallest = 0x800;
-                }
-                else if (lead >= 0xf0 && lead <= 0xf4)
-                {
-                    extra = 3;
-                    codePoint = lead & 0x07u;
-                    smallest = 0x10000;
-                }
-                else
-                    return false;
-
-                if (s.size() - i <= extra)
-                    return false;
-
-                for (size_t k = 1; k <= extra; ++k)
-                {
-                    const auto next = (unsigned char) s[i + k];
-
-                    if ((next & 0xc0) != 0x80)
-                        return false;
-
-                    codePoint = (codePoint << 6) | (next & 0x3fu);
-                }
-
-                if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-                    return false;
-
-                i += extra + 1;
-            }
-
-            return true;
         }
 
         void appendUtf8 (std::string& out, juce::uint32 c)
@@ -476,7 +419,7 @@ namespace statechunk
         auto text = std::string_view (bytes + 8, std::min ((size_t) length, sizeInBytes - 8));
         text = text.substr (0, text.find ('\0'));
 
-        if (! isValidUtf8 (text))
+        if (! ksupdate::isValidUtf8 (text.data(), text.size()))
             return {};
 
         return Parser (text).parse();
