@@ -226,7 +226,7 @@ namespace ksupdate
 
     Service::Service()
     {
-        loadCachedFeed();
+        takeCachedFeed (readFeedCache());
     }
 
     Service::~Service()
@@ -256,26 +256,25 @@ namespace ksupdate
 
     void Service::checkForUpdatesIfDue()
     {
-        loadCachedFeed();
-
-        if (checking.load())
-            return;
-
-        bool due = false;
+        juce::var cache;
+        bool mayCheck = false;
 
         {
-            // Both files are read under one hold of the lock. When it cannot be taken,
-            // whether a check is due is unknown, and none starts: a stuck lock must not
-            // turn every editor opening into a request.
+            // Both files are read once, under one hold of the lock. When it cannot be
+            // taken, whether a check is due is unknown, and none starts: a stuck lock
+            // must not turn every editor opening into a request.
             const ScopedStateLock holder (getUpdateFolder());
 
-            if (! holder.isLocked() || ! isUpdateCheckEnabled())
-                return;
-
-            due = isCheckDue (readFeedCache(), juce::Time::currentTimeMillis());
+            if (holder.isLocked())
+            {
+                cache = readFeedCache();
+                mayCheck = ! checking.load() && isUpdateCheckEnabled();
+            }
         }
 
-        if (due)
+        takeCachedFeed (cache);
+
+        if (mayCheck && isCheckDue (cache, juce::Time::currentTimeMillis()))
             startCheck();
     }
 
@@ -296,11 +295,10 @@ namespace ksupdate
         lastError = "Could not start the update check.";
     }
 
-    void Service::loadCachedFeed()
+    void Service::takeCachedFeed (const juce::var& feedCache)
     {
-        const auto cache = readFeedCache();
-        const auto candidate = cache.getProperty ("feed", {});
-        const auto fetchedAt = jsonInt64 (cache.getProperty ("fetchedAt", 0));
+        const auto candidate = feedCache.getProperty ("feed", {});
+        const auto fetchedAt = jsonInt64 (feedCache.getProperty ("fetchedAt", 0));
 
         if (! isValidFeed (candidate))
             return;

@@ -79,7 +79,8 @@ namespace ksupdate
         Service();
 
         void startCheck();
-        void loadCachedFeed();
+        /** Takes the feed of a feed.json root when it is valid and newer than the one held. */
+        void takeCachedFeed (const juce::var& feedCache);
         void deliverResult (const juce::var& newFeed, const juce::String& error, juce::int64 time);
 
         juce::CriticalSection lock;
