@@ -35,6 +35,7 @@ include (PatchedVst3Wrapper)
 velmora_use_patched_vst3_wrapper()
 
 file (GLOB_RECURSE VELMORA_SOURCES CONFIGURE_DEPENDS
+      "${CMAKE_SOURCE_DIR}/common/*.cpp"
       "${CMAKE_SOURCE_DIR}/plugin/*.cpp"
       "${CMAKE_SOURCE_DIR}/dsp/*.cpp"
       "${CMAKE_SOURCE_DIR}/ui/*.cpp"

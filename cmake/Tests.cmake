@@ -1,7 +1,8 @@
 # GoogleTest suites under CTest.
-#   velmora_tests       unit and component tests of the shared code (tests/plugin, tests/dsp, tests/ui, tests/update)
+#   velmora_tests       unit and component tests of the shared code (tests/common, tests/plugin, tests/dsp, tests/ui, tests/update)
 #   velmora_host_tests  end-to-end tests that load the built VST3 bundle through JUCE's hosting (tests/host)
 file (GLOB_RECURSE VELMORA_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
+      "${CMAKE_SOURCE_DIR}/tests/common/*.cpp"
       "${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp"
       "${CMAKE_SOURCE_DIR}/tests/dsp/*.cpp"
       "${CMAKE_SOURCE_DIR}/tests/ui/*.cpp"

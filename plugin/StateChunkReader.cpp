@@ -1,6 +1,6 @@
 #include "plugin/StateChunkReader.h"
 
-#include "update/Utf8.h"
+#include "common/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -419,7 +419,7 @@ namespace statechunk
         auto text = std::string_view (bytes + 8, std::min ((size_t) length, sizeInBytes - 8));
         text = text.substr (0, text.find ('\0'));
 
-        if (! ksupdate::isValidUtf8 (text.data(), text.size()))
+        if (! utf8::isValid (text.data(), text.size()))
             return {};
 
         return Parser (text).parse();

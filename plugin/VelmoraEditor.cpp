@@ -1,6 +1,6 @@
 #include "plugin/VelmoraEditor.h"
 
-#include "plugin/PluginIdentity.h"
+#include "common/PluginIdentity.h"
 #include "ui/kit/Theme.h"
 
 namespace

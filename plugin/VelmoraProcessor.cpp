@@ -1,6 +1,6 @@
 #include "plugin/VelmoraProcessor.h"
 
-#include "plugin/PluginIdentity.h"
+#include "common/PluginIdentity.h"
 #include "plugin/StateChunkReader.h"
 #include "plugin/VelmoraEditor.h"
 

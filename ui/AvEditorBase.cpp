@@ -1,6 +1,6 @@
 #include "ui/AvEditorBase.h"
 
-#include "plugin/PluginIdentity.h"
+#include "common/PluginIdentity.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Theme.h"
 

@@ -1,6 +1,6 @@
 #include "ui/RackPanel.h"
 
-#include "plugin/PluginIdentity.h"
+#include "common/PluginIdentity.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/ImageCache.h"
 #include "ui/kit/PanelPainters.h"

@@ -1,6 +1,6 @@
 #include "update/SafeJson.h"
 
-#include "update/Utf8.h"
+#include "common/Utf8.h"
 
 #include <cmath>
 #include <cstring>
@@ -191,7 +191,7 @@ namespace ksupdate
             return {};
 
         // A NUL would end the juce::String early and hide whatever follows it.
-        if (std::memchr (text, 0, size) != nullptr || ! isValidUtf8 (text, size))
+        if (std::memchr (text, 0, size) != nullptr || ! utf8::isValid (text, size))
             return {};
 
         if (! isSafeForParser (text, size, maxNesting))

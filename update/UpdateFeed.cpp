@@ -1,7 +1,7 @@
 #include "update/UpdateFeed.h"
 
 #include "update/SafeJson.h"
-#include "update/Utf8.h"
+#include "update/Environment.h"
 #include "update/Versions.h"
 #include "update/WebAddress.h"
 

@@ -6,7 +6,7 @@
 #include "update/SafeJson.h"
 #include "update/ScopedStateLock.h"
 #include "update/UserState.h"
-#include "update/Utf8.h"
+#include "update/Environment.h"
 #include "update/Versions.h"
 
 namespace ksupdate

@@ -7,7 +7,7 @@
 
 #include "host/HostedVelmora.h"
 #include "host/ScreenGrab.h"
-#include "plugin/PluginIdentity.h"
+#include "common/PluginIdentity.h"
 #include "support/MessageLoop.h"
 
 namespace

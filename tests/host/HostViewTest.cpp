@@ -2,7 +2,7 @@
 
 #include "host/HostedVelmora.h"
 #include "plugin/ParameterIds.h"
-#include "plugin/PluginIdentity.h"
+#include "common/PluginIdentity.h"
 
 using namespace velmora::hosttest;
 

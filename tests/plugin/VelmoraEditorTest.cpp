@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugin/PluginIdentity.h"
+#include "common/PluginIdentity.h"
 #include "plugin/VelmoraProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/RepaintCounter.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugin/PluginIdentity.h"
+#include "common/PluginIdentity.h"
 #include "ui/RackPanel.h"
 #include "ui/kit/Fonts.h"
 #include "support/RepaintCounter.h"

@@ -3,7 +3,7 @@
 #include "update/SafeJson.h"
 #include "update/UpdateFeed.h"
 #include "update/UpdateFiles.h"
-#include "update/Utf8.h"
+#include "common/Utf8.h"
 #include "update/support/UpdateSandbox.h"
 
 #include <string>
@@ -88,7 +88,7 @@ TEST (SafeJson, OnlyStrictUtf8BecomesText)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (::testing::PrintToString (c.text));
-        EXPECT_EQ (isValidUtf8 (c.text.data(), c.text.size()), c.valid);
+        EXPECT_EQ (utf8::isValid (c.text.data(), c.text.size()), c.valid);
 
         // Inside a JSON string, at the end of the text, and as a file: bytes that are no
         // UTF-8 make the whole text unreadable.

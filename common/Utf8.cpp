@@ -1,11 +1,10 @@
-#include "update/Utf8.h"
+#include "common/Utf8.h"
 
-#include <cstdlib>
 #include <cstring>
 
-namespace ksupdate
+namespace utf8
 {
-    bool isValidUtf8 (const void* data, size_t size) noexcept
+    bool isValid (const void* data, size_t size) noexcept
     {
         const auto* bytes = static_cast<const juce::uint8*> (data);
         size_t i = 0;
@@ -80,19 +79,5 @@ namespace ksupdate
         }
 
         return true;
-    }
-
-    juce::String environmentText (const char* name)
-    {
-#if JUCE_WINDOWS
-        return juce::SystemStats::getEnvironmentVariable (name, {});
-#else
-        const char* value = std::getenv (name);
-
-        if (value == nullptr || ! isValidUtf8 (value, std::strlen (value)))
-            return {};
-
-        return juce::String::fromUTF8 (value);
-#endif
     }
 }

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ksupdate
+namespace utf8
 {
     /** True when the bytes are well-formed UTF-8 in the strict sense: every sequence
         has its shortest form, none encodes a surrogate (U+D800 to U+DFFF) or anything
@@ -13,10 +13,5 @@ namespace ksupdate
         operations step past the terminating NUL. Outside bytes must pass this test
         before a juce::String is made of them.
     */
-    bool isValidUtf8 (const void* data, size_t size) noexcept;
-
-    /** An environment variable's value; empty when it is unset or, on systems where
-        the environment is bytes, when those bytes are no valid UTF-8. Safe on any thread.
-    */
-    juce::String environmentText (const char* name);
+    bool isValid (const void* data, size_t size) noexcept;
 }
