@@ -1,14 +1,11 @@
 #include "update/WebAddress.h"
 
+#include "update/DisplayText.h"
+
 namespace ksupdate
 {
     namespace
     {
-        bool isControl (juce::juce_wchar c)
-        {
-            return c < 0x20 || (c >= 0x7f && c <= 0x9f);
-        }
-
         bool isAsciiDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
         bool isAsciiLetter (juce::juce_wchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -71,7 +68,7 @@ namespace ksupdate
         {
             const auto c = p.getAndAdvance();
 
-            if (isControl (c) || c == '\\')
+            if (isControlCharacter (c) || c == '\\')
                 return std::nullopt;
         }
 
