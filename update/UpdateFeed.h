@@ -39,7 +39,8 @@ namespace ksupdate
                              const std::function<bool (const juce::String& version)>& isSkipped);
 
     /** Completes a server-relative path (one that begins with "/") with the server
-        origin; any other text is returned unchanged.
+        origin (WebAddress::withRest); any other text is returned unchanged. A path that
+        begins with "//" stays on the server too: in the feed it names no other host.
     */
     juce::String resolveServerUrl (const juce::String& address);
 

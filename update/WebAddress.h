@@ -41,6 +41,12 @@ namespace ksupdate
         */
         bool isLoopbackHost() const;
 
+        /** This address with its rest replaced: scheme, "://", authority and newRest,
+            which is empty or begins with "/", "?" or "#". The result names the same
+            server, even when newRest begins with "//": parse reads newRest as its rest.
+        */
+        juce::String withRest (const juce::String& newRest) const;
+
         /** The address that a redirect's Location value leads to from this one: an
             absolute address as it is, otherwise the value resolved against this
             address as a browser would ("//host/x", "/x", "x", "?q" or "#f"). An empty

@@ -2,6 +2,7 @@
 
 #include "update/SafeJson.h"
 #include "update/UpdateFeed.h"
+#include "update/WebAddress.h"
 #include "update/support/UpdateSandbox.h"
 
 #include <functional>
@@ -78,12 +79,54 @@ TEST (UpdateFeed, AllowsSecureAddressesAndLoopbackWithPortOrPath)
 TEST (UpdateFeed, CompletesServerPathsWithTheServerOrigin)
 {
     EXPECT_EQ (getServerOrigin(), "https://updates.kestrin.audio");
-    EXPECT_EQ (resolveServerUrl ("/notes/1.3"), "https://updates.kestrin.audio/notes/1.3");
-    EXPECT_EQ (resolveServerUrl ("//evil.com/x"), "https://updates.kestrin.audio//evil.com/x");
-    EXPECT_EQ (resolveServerUrl ("notes/1.3"), "notes/1.3");
-    EXPECT_EQ (resolveServerUrl (" /x"), " /x");
-    EXPECT_EQ (resolveServerUrl (""), "");
     EXPECT_EQ (getPlatformKey(), "win");
+
+    // The same rule completes the release's "url" (trimmed first) and "page" (not
+    // trimmed); an address that is then not allowed gives no release, or no page.
+    const struct
+    {
+        const char* value;
+        const char* completed;
+        const char* url;
+        const char* page;
+    } cases[] = {
+        { "/notes/1.3", "https://updates.kestrin.audio/notes/1.3", "https://updates.kestrin.audio/notes/1.3",
+          "https://updates.kestrin.audio/notes/1.3" },
+        { "/", "https://updates.kestrin.audio/", "https://updates.kestrin.audio/", "https://updates.kestrin.audio/" },
+        { "/?v=1.3#top", "https://updates.kestrin.audio/?v=1.3#top", "https://updates.kestrin.audio/?v=1.3#top",
+          "https://updates.kestrin.audio/?v=1.3#top" },
+        // "//" stays on the server: in the feed it is a path, not another host
+        { "//evil.com/x", "https://updates.kestrin.audio//evil.com/x", "https://updates.kestrin.audio//evil.com/x",
+          "https://updates.kestrin.audio//evil.com/x" },
+        { "/\\evil.com/x", "https://updates.kestrin.audio/\\evil.com/x", nullptr, "" },   // refused later
+        { "notes/1.3", "notes/1.3", nullptr, "" },
+        { "?v=1.3", "?v=1.3", nullptr, "" },
+        { " /x", " /x", "https://updates.kestrin.audio/x", "" },
+        { "https://mirror.example/x", "https://mirror.example/x", "https://mirror.example/x", "https://mirror.example/x" },
+        { "", "", nullptr, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        EXPECT_EQ (resolveServerUrl (c.value), c.completed);
+
+        // A completed server path names the server, whatever follows its first "/".
+        if (const auto completed = WebAddress::parse (c.completed); completed.has_value() && c.value[0] == '/')
+        {
+            EXPECT_EQ (completed->host, "updates.kestrin.audio");
+        }
+
+        const auto value = juce::JSON::toString (juce::String (c.value));
+        const auto release = releaseFromEntry (R"({ "page": )" + value + R"(, "win": { "version": "1.3", "url": )"
+                                               + value + " } }");
+        EXPECT_EQ (release.isValid(), c.url != nullptr);
+        EXPECT_EQ (release.url, c.url != nullptr ? c.url : "");
+
+        const auto withPage = releaseFromEntry (R"({ "page": )" + value
+                                                + R"(, "win": { "version": "1.3", "url": "https://x/" } })");
+        EXPECT_EQ (withPage.page, c.page);
+    }
 }
 
 TEST (UpdateFeed, FeedAddressComesFromTheEnvironmentOnlyWhenAllowed)
