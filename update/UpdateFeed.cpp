@@ -110,6 +110,26 @@ namespace ksupdate
             && (parsed->port != 0 || parsed->rest.startsWithChar ('/'));
     }
 
+    juce::String getRedirectTarget (const juce::String& feedAddress, const juce::String& from,
+                                    const juce::String& location)
+    {
+        const auto current = WebAddress::parse (from);
+
+        if (! current.has_value())
+            return {};
+
+        const auto target = current->resolve (location.trim());
+
+        if (! isAllowedUrl (target))
+            return {};
+
+        // An allowed target is https, or plain http on the loopback host.
+        if (isLocalUrl (target) && (current->scheme != "http" || ! isLocalUrl (feedAddress)))
+            return {};
+
+        return target;
+    }
+
     juce::String getPlatformKey()
     {
         return "win";

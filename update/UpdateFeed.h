@@ -56,6 +56,17 @@ namespace ksupdate
         accepts. */
     bool isLocalUrl (const juce::String& address);
 
+    /** Where a redirect answered to a request for the address `from` leads, when the
+        update checker may follow it; empty otherwise. The Location value, trimmed, is
+        resolved against `from` (WebAddress::resolve), and the target must be allowed
+        (isAllowedUrl). A redirect from an "https" address leads only to "https": a
+        plain-http target on the loopback host is followed only from a plain-http
+        address, and only when the check started from a plain-http loopback address
+        (feedAddress, the configured feed address; isLocalUrl). Safe on any thread.
+    */
+    juce::String getRedirectTarget (const juce::String& feedAddress, const juce::String& from,
+                                    const juce::String& location);
+
     /** The platform key this program reads from the feed: "win". */
     juce::String getPlatformKey();
 

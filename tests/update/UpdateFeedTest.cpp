@@ -129,6 +129,52 @@ TEST (UpdateFeed, CompletesServerPathsWithTheServerOrigin)
     }
 }
 
+TEST (UpdateFeed, RedirectsNeverLeadFromHttpsToPlainHttp)
+{
+    const juce::String maker ("https://updates.kestrin.audio/updates.json");
+    const juce::String local ("http://127.0.0.1:8123/feed");
+
+    const struct
+    {
+        juce::String feed, from;
+        const char* location;
+        juce::String target;   // empty: not followed
+    } cases[] = {
+        // from the maker's https feed
+        { maker, maker, "/v2/updates.json", "https://updates.kestrin.audio/v2/updates.json" },
+        { maker, maker, " https://mirror.example/u.json\t", "https://mirror.example/u.json" },
+        { maker, maker, "HTTPS://MIRROR.EXAMPLE/u.json", "HTTPS://MIRROR.EXAMPLE/u.json" },
+        { maker, maker, "//127.0.0.1:8123/feed", "https://127.0.0.1:8123/feed" },   // keeps https
+        { maker, maker, "http://127.0.0.1:8123/feed", "" },
+        { maker, maker, "HTTP://localhost:8123/feed", "" },
+        { maker, maker, "http://[::1]:8123/feed", "" },
+        { maker, maker, "http://mirror.example/u.json", "" },
+        // a plain loopback feed, as in the tests
+        { local, local, "http://localhost:9/next", "http://localhost:9/next" },
+        { local, local, "/next", "http://127.0.0.1:8123/next" },
+        { local, local, "next", "http://127.0.0.1:8123/next" },
+        { local, local, "//[::1]:9/next", "http://[::1]:9/next" },
+        { local, local, "https://mirror.example/u.json", "https://mirror.example/u.json" },
+        { local, local, "http://mirror.example/u.json", "" },
+        { local, local, "http://127.0.0.1", "" },
+        { local, local, "ftp://127.0.0.1:8123/feed", "" },
+        { local, local, "http://127.0.0.1:8123@mirror.example/", "" },
+        { local, local, "", "" },
+        // once on https, a loopback feed does not step down again
+        { local, "https://mirror.example/u.json", "http://127.0.0.1:8123/feed", "" },
+        { local, "https://mirror.example/u.json", "/v2", "https://mirror.example/v2" },
+        // a plain loopback hop counts only when the feed itself is one
+        { maker, local, "/next", "" },
+        { "https://127.0.0.1:8123/feed", local, "/next", "" },
+        // nothing follows from an address that is not taken apart
+        { local, "http://127.0.0.1:8123\\feed", "/next", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (getRedirectTarget (c.feed, c.from, c.location), c.target)
+            << c.feed << " | " << c.from << " | " << c.location;
+}
+
 TEST (UpdateFeed, FeedAddressComesFromTheEnvironmentOnlyWhenAllowed)
 {
     const juce::String fallback ("https://updates.kestrin.audio/updates.json");
