@@ -2,9 +2,14 @@
 
 namespace ksupdate
 {
+    bool isControlCharacter (juce::juce_wchar c) noexcept
+    {
+        return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+    }
+
     bool isLineBreaking (juce::juce_wchar c) noexcept
     {
-        return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+        return isControlCharacter (c) || c == 0x2028 || c == 0x2029;
     }
 
     juce::String toDisplayLine (const juce::String& text, int maxCharacters)

@@ -4,10 +4,15 @@
 
 namespace ksupdate
 {
+    /** True for the control characters, U+0000 to U+001F and U+007F to U+009F (tabs,
+        line feeds and returns among them), which neither a one-line text nor a web
+        address of the update checker may hold. Safe on any thread.
+    */
+    bool isControlCharacter (juce::juce_wchar c) noexcept;
+
     /** True for the characters that must not reach a one-line text of the badge or the
-        details panel: control characters (U+0000 to U+001F, U+007F to U+009F, which
-        include tabs, line feeds and returns) and the line and paragraph separators
-        U+2028 and U+2029.
+        details panel: the control characters (isControlCharacter) and the line and
+        paragraph separators U+2028 and U+2029.
     */
     bool isLineBreaking (juce::juce_wchar c) noexcept;
 

@@ -71,10 +71,7 @@ namespace ksupdate
         }
 
         release.version = jsonText (platform["version"]).trim();
-        release.url = jsonText (platform["url"]).trim();
-
-        if (release.url.startsWith ("/"))
-            release.url = getServerOrigin() + release.url;
+        release.url = resolveServerUrl (jsonText (platform["url"]).trim());
 
         release.sha256 = jsonText (platform["sha256"]).trim().toLowerCase();
         release.size = jsonInt64 (platform.getProperty ("size", 0));
@@ -87,7 +84,12 @@ namespace ksupdate
 
     juce::String resolveServerUrl (const juce::String& address)
     {
-        return address.startsWith ("/") ? getServerOrigin() + address : address;
+        if (! address.startsWithChar ('/'))
+            return address;
+
+        const auto server = WebAddress::parse (getServerOrigin());
+        jassert (server.has_value());
+        return server.has_value() ? server->withRest (address) : address;
     }
 
     bool isAllowedUrl (const juce::String& address)
@@ -108,6 +110,26 @@ namespace ksupdate
             && (parsed->port != 0 || parsed->rest.startsWithChar ('/'));
     }
 
+    juce::String getRedirectTarget (const juce::String& feedAddress, const juce::String& from,
+                                    const juce::String& location)
+    {
+        const auto current = WebAddress::parse (from);
+
+        if (! current.has_value())
+            return {};
+
+        const auto target = current->resolve (location.trim());
+
+        if (! isAllowedUrl (target))
+            return {};
+
+        // An allowed target is https, or plain http on the loopback host.
+        if (isLocalUrl (target) && (current->scheme != "http" || ! isLocalUrl (feedAddress)))
+            return {};
+
+        return target;
+    }
+
     juce::String getPlatformKey()
     {
         return "win";
@@ -120,6 +142,6 @@ namespace ksupdate
         if (value.isNotEmpty() && isAllowedUrl (value))
             return value;
 
-        return getServerOrigin() + "/updates.json";
+        return resolveServerUrl ("/updates.json");
     }
 }

@@ -39,7 +39,8 @@ namespace ksupdate
                              const std::function<bool (const juce::String& version)>& isSkipped);
 
     /** Completes a server-relative path (one that begins with "/") with the server
-        origin; any other text is returned unchanged.
+        origin (WebAddress::withRest); any other text is returned unchanged. A path that
+        begins with "//" stays on the server too: in the feed it names no other host.
     */
     juce::String resolveServerUrl (const juce::String& address);
 
@@ -54,6 +55,17 @@ namespace ksupdate
     /** True for the plain "http" addresses on the loopback host that isAllowedUrl
         accepts. */
     bool isLocalUrl (const juce::String& address);
+
+    /** Where a redirect answered to a request for the address `from` leads, when the
+        update checker may follow it; empty otherwise. The Location value, trimmed, is
+        resolved against `from` (WebAddress::resolve), and the target must be allowed
+        (isAllowedUrl). A redirect from an "https" address leads only to "https": a
+        plain-http target on the loopback host is followed only from a plain-http
+        address, and only when the check started from a plain-http loopback address
+        (feedAddress, the configured feed address; isLocalUrl). Safe on any thread.
+    */
+    juce::String getRedirectTarget (const juce::String& feedAddress, const juce::String& from,
+                                    const juce::String& location);
 
     /** The platform key this program reads from the feed: "win". */
     juce::String getPlatformKey();

@@ -5,7 +5,6 @@
 #include "update/UpdateFeed.h"
 #include "update/UpdateFiles.h"
 #include "update/Versions.h"
-#include "update/WebAddress.h"
 
 namespace ksupdate
 {
@@ -88,15 +87,16 @@ namespace ksupdate
 
     private:
         /** Requests the feed and reads its body. Redirects are followed here, not by the
-            network layer, so that each target is checked by the address rules before any
-            request goes to it: at most maxRedirects of them, each resolved against the
-            address it came from. A redirect that is not followed ends the check like any
-            other status than 200. Returns the failure text, empty on success and when
-            the thread was asked to exit.
+            network layer, so that each target is checked by the address rules
+            (getRedirectTarget) before any request goes to it: at most maxRedirects of
+            them. A redirect that is not followed ends the check like any other status
+            than 200. Returns the failure text, empty on success and when the thread was
+            asked to exit.
         */
         juce::String download (juce::MemoryBlock& body)
         {
-            auto address = getFeedUrl();
+            const auto feedAddress = getFeedUrl();
+            auto address = feedAddress;
 
             for (int redirects = 0;; ++redirects)
             {
@@ -134,7 +134,8 @@ namespace ksupdate
                 }
 
                 const auto target = isRedirect (status) && redirects < maxRedirects
-                                      ? redirectTarget (address, request->getResponseHeaders())
+                                      ? getRedirectTarget (feedAddress, address,
+                                                           request->getResponseHeaders().getValue ("Location", {}))
                                       : juce::String();
                 setStream (nullptr);
                 request.reset();
@@ -174,19 +175,6 @@ namespace ksupdate
         static bool isRedirect (int status)
         {
             return status >= 300 && status < 400;
-        }
-
-        /** Where a redirect from the address leads, when the address rules allow it to
-            be followed; empty otherwise (no Location, or a refused target). */
-        static juce::String redirectTarget (const juce::String& from, const juce::StringPairArray& headers)
-        {
-            const auto current = WebAddress::parse (from);
-
-            if (! current.has_value())
-                return {};
-
-            const auto target = current->resolve (headers.getValue ("Location", {}).trim());
-            return isAllowedUrl (target) ? target : juce::String();
         }
 
         /** Publishes the request in progress, so that the destructor can cancel it. */

@@ -1,14 +1,11 @@
 #include "update/WebAddress.h"
 
+#include "update/DisplayText.h"
+
 namespace ksupdate
 {
     namespace
     {
-        bool isControl (juce::juce_wchar c)
-        {
-            return c < 0x20 || (c >= 0x7f && c <= 0x9f);
-        }
-
         bool isAsciiDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
         bool isAsciiLetter (juce::juce_wchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -71,7 +68,7 @@ namespace ksupdate
         {
             const auto c = p.getAndAdvance();
 
-            if (isControl (c) || c == '\\')
+            if (isControlCharacter (c) || c == '\\')
                 return std::nullopt;
         }
 
@@ -157,6 +154,11 @@ namespace ksupdate
         return host == "127.0.0.1" || host.equalsIgnoreCase ("localhost") || host == "[::1]";
     }
 
+    juce::String WebAddress::withRest (const juce::String& newRest) const
+    {
+        return scheme + "://" + authority + newRest;
+    }
+
     juce::String WebAddress::resolve (const juce::String& reference) const
     {
         if (reference.isEmpty())
@@ -165,27 +167,25 @@ namespace ksupdate
         if (hasScheme (reference))
             return reference;
 
-        const auto origin = scheme + "://" + authority;
-
         if (reference.startsWith ("//"))
             return scheme + ":" + reference;
 
         if (reference.startsWithChar ('/'))
-            return origin + reference;
+            return withRest (reference);
 
         const auto withoutFragment = rest.upToFirstOccurrenceOf ("#", false, false);
 
         if (reference.startsWithChar ('#'))
-            return origin + withoutFragment + reference;
+            return withRest (withoutFragment + reference);
 
         const auto path = withoutFragment.upToFirstOccurrenceOf ("?", false, false);
 
         if (reference.startsWithChar ('?'))
-            return origin + path + reference;
+            return withRest (path + reference);
 
         // A relative path replaces the last segment of the current path.
         const auto directory = path.containsChar ('/') ? path.upToLastOccurrenceOf ("/", true, false)
                                                        : juce::String ("/");
-        return origin + directory + reference;
+        return withRest (directory + reference);
     }
 }

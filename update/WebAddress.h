@@ -11,9 +11,9 @@ namespace ksupdate
         Only addresses of the form scheme "://" authority [rest] with the scheme "http"
         or "https" (any letter case) are taken apart, and only when nothing in them can
         be read two ways. parse refuses an address that
-        - holds a control character (U+0000 to U+001F, U+007F to U+009F) or a backslash
-          anywhere: browsers drop or convert some of these, so the address they would
-          open could differ from the one checked;
+        - holds a control character (isControlCharacter) or a backslash anywhere:
+          browsers drop or convert some of these, so the address they would open
+          could differ from the one checked;
         - has user information, "@", in its authority, or any "%" there;
         - has an empty host, a host of other characters than ASCII letters, digits,
           "-", "." and "_", or a bracketed IPv6 host of other characters than hex
@@ -40,6 +40,12 @@ namespace ksupdate
             loopback address are not recognised.
         */
         bool isLoopbackHost() const;
+
+        /** This address with its rest replaced: scheme, "://", authority and newRest,
+            which is empty or begins with "/", "?" or "#". The result names the same
+            server, even when newRest begins with "//": parse reads newRest as its rest.
+        */
+        juce::String withRest (const juce::String& newRest) const;
 
         /** The address that a redirect's Location value leads to from this one: an
             absolute address as it is, otherwise the value resolved against this

@@ -2,6 +2,7 @@
 
 #include "update/SafeJson.h"
 #include "update/UpdateFeed.h"
+#include "update/WebAddress.h"
 #include "update/support/UpdateSandbox.h"
 
 #include <functional>
@@ -78,12 +79,100 @@ TEST (UpdateFeed, AllowsSecureAddressesAndLoopbackWithPortOrPath)
 TEST (UpdateFeed, CompletesServerPathsWithTheServerOrigin)
 {
     EXPECT_EQ (getServerOrigin(), "https://updates.kestrin.audio");
-    EXPECT_EQ (resolveServerUrl ("/notes/1.3"), "https://updates.kestrin.audio/notes/1.3");
-    EXPECT_EQ (resolveServerUrl ("//evil.com/x"), "https://updates.kestrin.audio//evil.com/x");
-    EXPECT_EQ (resolveServerUrl ("notes/1.3"), "notes/1.3");
-    EXPECT_EQ (resolveServerUrl (" /x"), " /x");
-    EXPECT_EQ (resolveServerUrl (""), "");
     EXPECT_EQ (getPlatformKey(), "win");
+
+    // The same rule completes the release's "url" (trimmed first) and "page" (not
+    // trimmed); an address that is then not allowed gives no release, or no page.
+    const struct
+    {
+        const char* value;
+        const char* completed;
+        const char* url;
+        const char* page;
+    } cases[] = {
+        { "/notes/1.3", "https://updates.kestrin.audio/notes/1.3", "https://updates.kestrin.audio/notes/1.3",
+          "https://updates.kestrin.audio/notes/1.3" },
+        { "/", "https://updates.kestrin.audio/", "https://updates.kestrin.audio/", "https://updates.kestrin.audio/" },
+        { "/?v=1.3#top", "https://updates.kestrin.audio/?v=1.3#top", "https://updates.kestrin.audio/?v=1.3#top",
+          "https://updates.kestrin.audio/?v=1.3#top" },
+        // "//" stays on the server: in the feed it is a path, not another host
+        { "//evil.com/x", "https://updates.kestrin.audio//evil.com/x", "https://updates.kestrin.audio//evil.com/x",
+          "https://updates.kestrin.audio//evil.com/x" },
+        { "/\\evil.com/x", "https://updates.kestrin.audio/\\evil.com/x", nullptr, "" },   // refused later
+        { "notes/1.3", "notes/1.3", nullptr, "" },
+        { "?v=1.3", "?v=1.3", nullptr, "" },
+        { " /x", " /x", "https://updates.kestrin.audio/x", "" },
+        { "https://mirror.example/x", "https://mirror.example/x", "https://mirror.example/x", "https://mirror.example/x" },
+        { "", "", nullptr, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        EXPECT_EQ (resolveServerUrl (c.value), c.completed);
+
+        // A completed server path names the server, whatever follows its first "/".
+        if (const auto completed = WebAddress::parse (c.completed); completed.has_value() && c.value[0] == '/')
+        {
+            EXPECT_EQ (completed->host, "updates.kestrin.audio");
+        }
+
+        const auto value = juce::JSON::toString (juce::String (c.value));
+        const auto release = releaseFromEntry (R"({ "page": )" + value + R"(, "win": { "version": "1.3", "url": )"
+                                               + value + " } }");
+        EXPECT_EQ (release.isValid(), c.url != nullptr);
+        EXPECT_EQ (release.url, c.url != nullptr ? c.url : "");
+
+        const auto withPage = releaseFromEntry (R"({ "page": )" + value
+                                                + R"(, "win": { "version": "1.3", "url": "https://x/" } })");
+        EXPECT_EQ (withPage.page, c.page);
+    }
+}
+
+TEST (UpdateFeed, RedirectsNeverLeadFromHttpsToPlainHttp)
+{
+    const juce::String maker ("https://updates.kestrin.audio/updates.json");
+    const juce::String local ("http://127.0.0.1:8123/feed");
+
+    const struct
+    {
+        juce::String feed, from;
+        const char* location;
+        juce::String target;   // empty: not followed
+    } cases[] = {
+        // from the maker's https feed
+        { maker, maker, "/v2/updates.json", "https://updates.kestrin.audio/v2/updates.json" },
+        { maker, maker, " https://mirror.example/u.json\t", "https://mirror.example/u.json" },
+        { maker, maker, "HTTPS://MIRROR.EXAMPLE/u.json", "HTTPS://MIRROR.EXAMPLE/u.json" },
+        { maker, maker, "//127.0.0.1:8123/feed", "https://127.0.0.1:8123/feed" },   // keeps https
+        { maker, maker, "http://127.0.0.1:8123/feed", "" },
+        { maker, maker, "HTTP://localhost:8123/feed", "" },
+        { maker, maker, "http://[::1]:8123/feed", "" },
+        { maker, maker, "http://mirror.example/u.json", "" },
+        // a plain loopback feed, as in the tests
+        { local, local, "http://localhost:9/next", "http://localhost:9/next" },
+        { local, local, "/next", "http://127.0.0.1:8123/next" },
+        { local, local, "next", "http://127.0.0.1:8123/next" },
+        { local, local, "//[::1]:9/next", "http://[::1]:9/next" },
+        { local, local, "https://mirror.example/u.json", "https://mirror.example/u.json" },
+        { local, local, "http://mirror.example/u.json", "" },
+        { local, local, "http://127.0.0.1", "" },
+        { local, local, "ftp://127.0.0.1:8123/feed", "" },
+        { local, local, "http://127.0.0.1:8123@mirror.example/", "" },
+        { local, local, "", "" },
+        // once on https, a loopback feed does not step down again
+        { local, "https://mirror.example/u.json", "http://127.0.0.1:8123/feed", "" },
+        { local, "https://mirror.example/u.json", "/v2", "https://mirror.example/v2" },
+        // a plain loopback hop counts only when the feed itself is one
+        { maker, local, "/next", "" },
+        { "https://127.0.0.1:8123/feed", local, "/next", "" },
+        // nothing follows from an address that is not taken apart
+        { local, "http://127.0.0.1:8123\\feed", "/next", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (getRedirectTarget (c.feed, c.from, c.location), c.target)
+            << c.feed << " | " << c.from << " | " << c.location;
 }
 
 TEST (UpdateFeed, FeedAddressComesFromTheEnvironmentOnlyWhenAllowed)
