@@ -84,13 +84,13 @@ namespace
     }
 
     /** Whether FreeType opens the data's first face as JUCE does on this platform, and the
-        face holds what JUCE then reads from it without checking:
+        face holds what JUCE then takes from it without checking:
         - a Unicode charmap: JUCE selects one, and when there is none sets charmaps[0]
           (a null read on a face without charmaps; the wrong glyphs on any other);
-        - outlines (JUCE loads each glyph unscaled and keeps only outlines) and glyphs;
+        - glyphs: without any, every character would come from JUCE's own fallback
+          typeface instead of the kit's fallback font;
         - an ascender above the descender: JUCE divides the ascent and every glyph by
-          their difference;
-        - a family name, which becomes the typeface's name. */
+          their difference. */
     bool freeTypeFaceIsUsable (const void* data, size_t size)
     {
 #if JUCE_LINUX || JUCE_BSD
@@ -108,13 +108,9 @@ namespace
         if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0)
         {
             usable = face->num_charmaps > 0
-                  && face->charmaps != nullptr
                   && FT_Select_Charmap (face, FT_ENCODING_UNICODE) == 0
-                  && FT_IS_SCALABLE (face)
                   && face->num_glyphs > 0
-                  && (int) face->ascender - (int) face->descender > 0
-                  && face->family_name != nullptr
-                  && face->family_name[0] != 0;
+                  && (int) face->ascender - (int) face->descender > 0;
 
             FT_Done_Face (face);
         }

@@ -11,8 +11,8 @@ namespace fonts
         must be an sfnt font (TrueType or OpenType, or a collection, of which JUCE takes
         the first font) whose table directory and tables all lie within the data, and,
         where JUCE draws through FreeType, FreeType must open it as JUCE does, with what
-        JUCE then reads from the face unchecked: a Unicode charmap, outline glyphs, an
-        ascender above the descender and a family name.
+        JUCE then reads from the face unchecked: a Unicode charmap, glyphs and an
+        ascender above the descender.
 
         Safe to call from any thread.
     */

@@ -313,6 +313,12 @@ namespace
         return font;
     }
 
+    juce::MemoryBlock withNumGlyphs (juce::MemoryBlock font, int numGlyphs)
+    {
+        write16 (font, tableOffset (font, "maxp") + 4, numGlyphs);
+        return font;
+    }
+
     /** Text in a font, drawn into a small image: whether any of it shows. */
     bool drawsInk (const juce::Font& font)
     {
@@ -375,7 +381,7 @@ TEST (Fonts, DataThatIsNoReadableFontGivesNoTypefaceAndTheBoldDefaultFont)
         { "a font with no Unicode character map", withTableRenamed (withoutUnicodeCharmap (righteousData()), "post", "posu") },
         { "a font whose ascender is its descender", withAscenderAndDescender (righteousData(), 100, 100) },
         { "a font whose ascender is below its descender", withAscenderAndDescender (righteousData(), -300, 200) },
-        { "a font with no outlines", withTableRenamed (withTableRenamed (righteousData(), "glyf", "glyg"), "loca", "locb") },
+        { "a font with no glyphs", withNumGlyphs (righteousData(), 0) },
         { "a font with no name", withTableRenamed (oswald, "name", "namf") },
     };
 
