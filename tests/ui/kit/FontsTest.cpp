@@ -428,7 +428,8 @@ TEST (Fonts, MutatedCopiesOfTheEmbeddedFontsGiveNoTypefaceOrOneThatDraws)
 {
     // Damage of the kinds a corrupted file shows: single bit flips anywhere in the offset
     // table and in the tags, offsets and lengths of the table directory, and runs of random
-    // bytes at random places. Handed to JUCE unchecked, some of these crash it.
+    // bytes at random places. Taken by JUCE unchecked, some of these give a typeface that
+    // measures text as infinitely wide (its ascender equals its descender).
     const juce::MemoryBlock embedded[] = { oswaldData(), righteousData() };
 
     for (const auto& font : embedded)
