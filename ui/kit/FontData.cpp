@@ -83,8 +83,15 @@ namespace
         return hasSaneTableDirectory (bytes, size, (size_t) read32 (bytes + 12));
     }
 
-    /** Whether FreeType opens the data's first face, as JUCE does on this platform. */
-    bool freeTypeOpens (const void* data, size_t size)
+    /** Whether FreeType opens the data's first face as JUCE does on this platform, and the
+        face holds what JUCE then takes from it without checking:
+        - a Unicode charmap: JUCE selects one, and when there is none sets charmaps[0]
+          (a null read on a face without charmaps; the wrong glyphs on any other);
+        - glyphs: without any, every character would come from JUCE's own fallback
+          typeface instead of the kit's fallback font;
+        - an ascender above the descender: JUCE divides the ascent and every glyph by
+          their difference. */
+    bool freeTypeFaceIsUsable (const void* data, size_t size)
     {
 #if JUCE_LINUX || JUCE_BSD
         if (size > (size_t) std::numeric_limits<FT_Long>::max())
@@ -96,13 +103,20 @@ namespace
             return false;
 
         FT_Face face = nullptr;
-        const auto opened = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0;
+        bool usable = false;
 
-        if (opened)
+        if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0)
+        {
+            usable = face->num_charmaps > 0
+                  && FT_Select_Charmap (face, FT_ENCODING_UNICODE) == 0
+                  && face->num_glyphs > 0
+                  && (int) face->ascender - (int) face->descender > 0;
+
             FT_Done_Face (face);
+        }
 
         FT_Done_FreeType (library);
-        return opened;
+        return usable;
 #else
         juce::ignoreUnused (data, size);
         return true;
@@ -115,5 +129,5 @@ bool fonts::isReadableFontData (const void* data, size_t size)
     if (data == nullptr)
         return false;
 
-    return hasSaneStructure (static_cast<const juce::uint8*> (data), size) && freeTypeOpens (data, size);
+    return hasSaneStructure (static_cast<const juce::uint8*> (data), size) && freeTypeFaceIsUsable (data, size);
 }

@@ -5,6 +5,10 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 using velmora::test::sameImage;
 
 namespace
@@ -256,6 +260,74 @@ namespace
 
         return data;
     }
+
+    juce::MemoryBlock righteousData() { return { BinaryData::Righteous_ttf, (size_t) BinaryData::Righteous_ttfSize }; }
+
+    void write16 (juce::MemoryBlock& data, size_t at, int value)
+    {
+        data[at] = (char) (juce::uint8) (value >> 8);
+        data[at + 1] = (char) (juce::uint8) value;
+    }
+
+    /** Index of the font's table record with the tag (the font must have the table). */
+    size_t tableRecord (const juce::MemoryBlock& font, const char* tag)
+    {
+        for (int i = 0; i < numTables (font); ++i)
+            if (std::memcmp (font.begin() + 12 + 16 * i, tag, 4) == 0)
+                return 12 + 16 * (size_t) i;
+
+        ADD_FAILURE() << "no table " << tag;
+        return 0;
+    }
+
+    size_t tableOffset (const juce::MemoryBlock& font, const char* tag) { return read32 (font, tableRecord (font, tag) + 8); }
+
+    /** The font with the tag of one table changed, so that readers no longer find that table. */
+    juce::MemoryBlock withTableRenamed (juce::MemoryBlock font, const char* tag, const char* newTag)
+    {
+        font.copyFrom (newTag, (int) tableRecord (font, tag), 4);
+        return font;
+    }
+
+    /** The font with each of its character maps relabelled as a Macintosh Roman one. */
+    juce::MemoryBlock withoutUnicodeCharmap (juce::MemoryBlock font)
+    {
+        const auto cmap = tableOffset (font, "cmap");
+        const auto numMaps = ((juce::uint8) font[cmap + 2] << 8) | (juce::uint8) font[cmap + 3];
+
+        for (size_t i = 0; i < (size_t) numMaps; ++i)
+        {
+            write16 (font, cmap + 4 + 8 * i, 1);
+            write16 (font, cmap + 4 + 8 * i + 2, 0);
+        }
+
+        return font;
+    }
+
+    /** The font with its horizontal header's ascender and descender set. */
+    juce::MemoryBlock withAscenderAndDescender (juce::MemoryBlock font, int ascender, int descender)
+    {
+        const auto hhea = tableOffset (font, "hhea");
+        write16 (font, hhea + 4, ascender);
+        write16 (font, hhea + 6, descender);
+        return font;
+    }
+
+    juce::MemoryBlock withNumGlyphs (juce::MemoryBlock font, int numGlyphs)
+    {
+        write16 (font, tableOffset (font, "maxp") + 4, numGlyphs);
+        return font;
+    }
+
+    /** Text in a font, drawn into a small image: whether any of it shows. */
+    bool drawsInk (const juce::Font& font)
+    {
+        const auto image = render (120, 30, [&] (juce::Graphics& g) {
+            g.setFont (font);
+            g.drawText ("TONE 9", 0, 0, 120, 30, juce::Justification::centred);
+        });
+        return velmora::test::anyInk (image, image.getBounds());
+    }
 }
 
 TEST (Fonts, DataThatIsNoReadableFontGivesNoTypefaceAndTheBoldDefaultFont)
@@ -303,6 +375,14 @@ TEST (Fonts, DataThatIsNoReadableFontGivesNoTypefaceAndTheBoldDefaultFont)
         { "a collection of no fonts", emptyCollection },
         { "a collection whose font lies beyond it", asCollection (oswald, 0xfffffff0) },
         { "a collection of a cut font", asCollection ({ oswald.getData(), oswald.getSize() - 1 }) },
+        // FreeType opens these, and JUCE would read what they lack.
+        // (Without a Unicode map FreeType makes one from the glyph names in "post", if any.)
+        { "a font with no character map", withTableRenamed (withTableRenamed (righteousData(), "cmap", "cmaq"), "post", "posu") },
+        { "a font with no Unicode character map", withTableRenamed (withoutUnicodeCharmap (righteousData()), "post", "posu") },
+        { "a font whose ascender is its descender", withAscenderAndDescender (righteousData(), 100, 100) },
+        { "a font whose ascender is below its descender", withAscenderAndDescender (righteousData(), -300, 200) },
+        { "a font with no glyphs", withNumGlyphs (righteousData(), 0) },
+        { "a font with no name", withTableRenamed (oswald, "name", "namf") },
     };
 
     for (const auto& c : cases)
@@ -319,6 +399,10 @@ TEST (Fonts, DataThatIsNoReadableFontGivesNoTypefaceAndTheBoldDefaultFont)
         EXPECT_EQ (mono.getTypefaceName(), juce::Font::getDefaultMonospacedFontName());
         EXPECT_TRUE (mono.isBold());
         EXPECT_FLOAT_EQ (mono.getHeight(), 9.0f);
+
+        // The fallback really draws.
+        EXPECT_TRUE (drawsInk (font));
+        EXPECT_TRUE (drawsInk (mono));
     }
 
     EXPECT_EQ (fonts::typefaceFromData (nullptr, 100), nullptr);
@@ -337,5 +421,67 @@ TEST (Fonts, ReadableFontDataGivesItsTypeface)
         const auto font = fonts::fontOrBoldFallback (typeface, 13.5f, juce::Font::getDefaultSansSerifFontName());
         EXPECT_EQ (font.getTypefacePtr(), typeface);
         EXPECT_FLOAT_EQ (font.getHeight(), 13.5f);
+    }
+}
+
+TEST (Fonts, MutatedCopiesOfTheEmbeddedFontsGiveNoTypefaceOrOneThatDraws)
+{
+    // Damage of the kinds a corrupted file shows: single bit flips anywhere in the offset
+    // table and in the tags, offsets and lengths of the table directory, and runs of random
+    // bytes at random places. Taken by JUCE unchecked, some of these give a typeface that
+    // measures text as infinitely wide (its ascender equals its descender).
+    const juce::MemoryBlock embedded[] = { oswaldData(), righteousData() };
+
+    for (const auto& font : embedded)
+    {
+        std::vector<juce::MemoryBlock> mutants;
+        const auto directoryEnd = 12 + 16 * (size_t) numTables (font);
+
+        for (size_t byte = 0; byte < directoryEnd; ++byte)
+        {
+            if (byte >= 12 && (byte - 12) % 16 >= 4 && (byte - 12) % 16 < 8)
+                continue;   // the table checksums, which nothing reads
+
+            for (int bit = 0; bit < 8; ++bit)
+            {
+                auto mutant = font;
+                mutant[byte] = (char) ((juce::uint8) mutant[byte] ^ (1 << bit));
+                mutants.push_back (mutant);
+            }
+        }
+
+        juce::Random random (0xf0a7);
+
+        for (int i = 0; i < 200; ++i)
+        {
+            auto mutant = font;
+            const auto run = (size_t) random.nextInt ({ 1, 64 });
+            const auto at = (size_t) random.nextInt ((int) (font.getSize() - run));
+
+            for (size_t j = 0; j < run; ++j)
+                mutant[at + j] = (char) random.nextInt (256);
+
+            mutants.push_back (mutant);
+        }
+
+        int accepted = 0;
+
+        for (const auto& mutant : mutants)
+        {
+            if (auto typeface = fonts::typefaceFromData (mutant.getData(), mutant.getSize()))
+            {
+                ++accepted;
+                EXPECT_FALSE (typeface->getName().isEmpty());
+                EXPECT_TRUE (std::isfinite (typeface->getAscent()));
+
+                juce::Font face (typeface);
+                face.setHeight (20.0f);
+                drawsInk (face);
+                EXPECT_TRUE (std::isfinite (face.getStringWidthFloat (caption)));
+            }
+        }
+
+        // Most damage leaves a usable font: the checks refuse what JUCE cannot take, not more.
+        EXPECT_GT (accepted * 2, (int) mutants.size());
     }
 }
