@@ -31,18 +31,6 @@ namespace
         file.getParentDirectory().createDirectory();
         file.replaceWithData (bytes.data(), bytes.size());
     }
-
-    /** Hidden entries of the folder other than the lock file: temporaries left behind. */
-    juce::StringArray hiddenFilesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
-            if (f.getFileName() != ".lock")
-                names.add (f.getFileName());
-
-        return names;
-    }
 }
 
 TEST (UpdateFilesHandEdited, AnOptOutThatJuceWouldReadHoldsAndSurvivesASkip)

@@ -18,18 +18,6 @@ using namespace velmora::test::updatecore;
 
 namespace
 {
-    /** Hidden entries of the folder other than the lock file: temporaries left behind. */
-    juce::StringArray hiddenFilesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
-            if (f.getFileName() != ".lock")
-                names.add (f.getFileName());
-
-        return names;
-    }
-
     juce::var valueWithText (int characters)
     {
         auto* object = new juce::DynamicObject();
