@@ -69,13 +69,22 @@ TEST (UpdateFilesHandEdited, AnOptOutThatJuceWouldReadHoldsAndSurvivesASkip)
 
         EXPECT_FALSE (isUpdateCheckEnabled());
 
+        // The user's private file stays private.
+        const auto written = c.linked ? own : sandbox.stateFile();
+        ASSERT_EQ (::chmod (written.getFullPathName().toRawUTF8(), 0600), 0);
+
         skipVersion ("arvelle/velmora", "1.3.0");
 
         EXPECT_FALSE (isUpdateCheckEnabled());
         EXPECT_TRUE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
 
+        struct stat info
+        {
+        };
+        ASSERT_EQ (::stat (written.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, 0600u);
+
         // What is on disk now, read strictly: the program wrote it.
-        const auto written = c.linked ? own : sandbox.stateFile();
         juce::MemoryBlock bytes;
         ASSERT_TRUE (written.loadFileAsData (bytes));
         const auto state = parseJsonFileData (bytes.getData(), bytes.getSize());
