@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace utf8
 {
     /** True when the bytes are well-formed UTF-8 in the strict sense: every sequence
@@ -14,4 +16,12 @@ namespace utf8
         before a juce::String is made of them.
     */
     bool isValid (const void* data, size_t size) noexcept;
+
+    /** The bytes with every ill-formed sequence replaced by U+FFFD, one replacement per
+        maximal subpart (the Unicode practice: the longest start of a sequence that
+        could still have become a valid one, or else a single byte). The result passes
+        isValid; valid input comes back unchanged, NUL bytes included.
+        Safe on any thread.
+    */
+    std::string repaired (const void* data, size_t size);
 }

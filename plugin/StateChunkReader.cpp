@@ -1,5 +1,6 @@
 #include "plugin/StateChunkReader.h"
 
+#include "common/SaturatingDigits.h"
 #include "common/Utf8.h"
 
 #include <algorithm>
@@ -468,15 +469,15 @@ namespace statechunk
                 ++i;
 
             const auto firstDigit = i;
+            juce::uint64 exponentDigits = 0;
 
             for (; i < s.size() && isDigit (s[i]); ++i)
-                exponent = std::min (exponent * 10 + (s[i] - '0'), 100000000L);
+                exponentDigits = digits::appendSaturated (exponentDigits, (juce::uint64) (s[i] - '0'), 100000000);
 
             if (i == firstDigit)
                 return {};
 
-            if (negativeExponent)
-                exponent = -exponent;
+            exponent = negativeExponent ? -(long) exponentDigits : (long) exponentDigits;
         }
 
         if (i != s.size())

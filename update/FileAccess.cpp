@@ -1,9 +1,12 @@
 #include "update/FileAccess.h"
 
+#include "common/Utf8.h"
+
 #include <string>
 #include <vector>
 
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,6 +120,37 @@ namespace ksupdate
             }
         }
 
+        /** The file that replacing the target through its links replaces: the target
+            itself unless it is a symbolic link, else the regular file the link finally
+            leads to. False when the link leads nowhere (dangling, a loop, too long) or to
+            anything else, or its path is no UTF-8.
+        */
+        bool resolveLink (const juce::File& target, juce::File& resolved)
+        {
+            const auto path = target.getFullPathName();
+            struct stat entry
+            {
+            };
+
+            if (::lstat (path.toRawUTF8(), &entry) != 0 || ! S_ISLNK (entry.st_mode))
+                return true;
+
+            char* real = ::realpath (path.toRawUTF8(), nullptr);
+
+            if (real == nullptr)
+                return false;
+
+            const std::string finalPath (real);
+            ::free (real);
+
+            if (::stat (finalPath.c_str(), &entry) != 0 || ! S_ISREG (entry.st_mode)
+                || ! utf8::isValid (finalPath.data(), finalPath.size()))
+                return false;
+
+            resolved = juce::File (juce::String::fromUTF8 (finalPath.data(), (int) finalPath.size()));
+            return true;
+        }
+
         /** Creates a new temporary beside the target: its descriptor, or -1. */
         int createTemporaryFor (const juce::File& target, juce::String& path)
         {
@@ -137,54 +171,87 @@ namespace ksupdate
         }
     }
 
-    bool readRegularFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data)
+    int openRegularFile (const juce::String& path, int flags, Links links, struct stat& info, mode_t mode)
     {
-        data.reset();
-        const auto path = file.getFullPathName();
+        const bool follow = links == Links::followed;
         struct stat entry
         {
         };
 
-        // Look before opening: only a regular file is ever opened, so a FIFO cannot
-        // block the reader and a device cannot act on being opened.
-        if (path.isEmpty() || ::lstat (path.toRawUTF8(), &entry) != 0
-            || ! S_ISREG (entry.st_mode) || entry.st_size > maxSize)
-            return false;
+        if (path.isEmpty())
+            return -1;
 
-        const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const bool existed = (follow ? ::stat (path.toRawUTF8(), &entry) : ::lstat (path.toRawUTF8(), &entry)) == 0;
+
+        if (existed ? ! S_ISREG (entry.st_mode) : (errno != ENOENT || (flags & O_CREAT) == 0))
+            return -1;
+
+        const int fd = ::open (path.toRawUTF8(), flags | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW), mode);
+
+        if (fd < 0)
+            return -1;
+
+        // What was opened must be what was looked at: a path swapped in between (for a
+        // FIFO, say) is refused.
+        if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode)
+            || (existed && (info.st_dev != entry.st_dev || info.st_ino != entry.st_ino)))
+        {
+            ::close (fd);
+            return -1;
+        }
+
+        return fd;
+    }
+
+    bool readRegularFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data, Links links)
+    {
+        data.reset();
+        struct stat info
+        {
+        };
+
+        const int fd = openRegularFile (file.getFullPathName(), O_RDONLY, links, info);
 
         if (fd < 0)
             return false;
 
-        // Read from what was opened, which must be what was looked at, and at most one
-        // byte past the limit, so that a file that was swapped or grew is refused.
-        struct stat info
-        {
-        };
-        bool complete = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode)
-                     && info.st_dev == entry.st_dev && info.st_ino == entry.st_ino
-                     && readUpTo (fd, data, (size_t) info.st_size, (size_t) maxSize + 1);
+        // At most one byte past the limit, so that a file that grew is refused.
+        const bool complete = info.st_size <= maxSize
+                           && readUpTo (fd, data, (size_t) info.st_size, (size_t) maxSize + 1);
 
         ::close (fd);
         return complete && (juce::int64) data.getSize() <= maxSize;
     }
 
-    bool replaceFileContent (const juce::File& target, const void* data, size_t size)
+    bool replaceFileContent (const juce::File& target, const void* data, size_t size, Links links)
     {
-        removeTemporariesOf (target);
+        auto replaced = target;
+
+        if (links == Links::followed && ! resolveLink (target, replaced))
+            return false;
+
+        removeTemporariesOf (replaced);
 
         juce::String temporary;
-        const int fd = createTemporaryFor (target, temporary);
+        const int fd = createTemporaryFor (replaced, temporary);
 
         if (fd < 0)
             return false;
+
+        // The replaced file keeps its permissions (a private file stays private).
+        struct stat old
+        {
+        };
+
+        if (::stat (replaced.getFullPathName().toRawUTF8(), &old) == 0 && S_ISREG (old.st_mode))
+            ::fchmod (fd, old.st_mode & 07777);
 
         // A short write (full disk, size limit, I/O error) must never replace a good
         // target: only a temporary that holds every byte may take its place.
         bool complete = writeAll (fd, data, size);
         complete = (::close (fd) == 0) && complete;
 
-        if (complete && ::rename (temporary.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+        if (complete && ::rename (temporary.toRawUTF8(), replaced.getFullPathName().toRawUTF8()) == 0)
             return true;
 
         ::unlink (temporary.toRawUTF8());

@@ -1,5 +1,6 @@
 #include "update/SafeJson.h"
 
+#include "common/SaturatingDigits.h"
 #include "common/Utf8.h"
 
 #include <cmath>
@@ -24,10 +25,7 @@ namespace ksupdate
             juce::uint64 value = 0;
 
             for (; i < size && isDigit (text[i]); ++i)
-            {
-                const auto digit = (juce::uint64) (text[i] - '0');
-                value = value > (limit - digit) / 10 ? limit + 1 : value * 10 + digit;
-            }
+                value = digits::appendSaturated (value, (juce::uint64) (text[i] - '0'), limit + 1);
 
             return value;
         }
@@ -38,19 +36,24 @@ namespace ksupdate
             quotes and escapes are followed as the parser follows them):
             - no array or object opens deeper than maxNesting, so the parser's recursion
               stays bounded;
+            - a minus sign is followed by a digit;
             - every run of digits that the parser reads as an integer stays within the
-              64-bit range, every exponent below 10^8, and a minus sign is followed by
-              a digit: the parser's own arithmetic overflows otherwise.
-            Texts refused here are either no JSON or JSON with numbers no update file
-            holds.
+              64-bit range, every exponent below 10^8: the parser's own arithmetic
+              overflows otherwise.
+            Without saturated, a number beyond these limits refuses the text. With it,
+            the text is accepted and saturated receives it with every such run of digits
+            replaced by the largest one allowed (it stays empty when nothing needed
+            replacing). Texts refused here are either no JSON or, when not saturating,
+            JSON with numbers no update file holds.
         */
-        bool isSafeForParser (const char* text, size_t size, int maxNesting)
+        bool isSafeForParser (const char* text, size_t size, int maxNesting, std::string* saturated)
         {
             constexpr auto maxInteger = (juce::uint64) std::numeric_limits<juce::int64>::max();
             constexpr juce::uint64 maxExponent = 99999999;
 
             int depth = 0;
             char quote = 0;
+            size_t copied = 0;   // the bytes before this are in saturated
 
             for (size_t i = 0; i < size; ++i)
             {
@@ -97,13 +100,24 @@ namespace ksupdate
                     const bool exponent = isExponentMark (previous)
                                        || ((previous == '+' || previous == '-') && isExponentMark (beforeThat));
                     const auto limit = exponent ? maxExponent : maxInteger;
+                    const auto start = i;
 
                     if (readDigits (text, size, i, limit) > limit)
-                        return false;
+                    {
+                        if (saturated == nullptr)
+                            return false;
+
+                        saturated->append (text + copied, start - copied);
+                        saturated->append (std::to_string (limit));
+                        copied = i;
+                    }
 
                     --i;   // the loop steps past the last digit
                 }
             }
+
+            if (saturated != nullptr && copied > 0)
+                saturated->append (text + copied, size - copied);
 
             return true;
         }
@@ -124,10 +138,7 @@ namespace ksupdate
             juce::uint64 magnitude = 0;
 
             for (; ! p.isEmpty() && *p >= '0' && *p <= '9'; ++p)
-            {
-                const auto digit = (juce::uint64) (*p - '0');
-                magnitude = magnitude > (maxMagnitude - digit) / 10 ? maxMagnitude : magnitude * 10 + digit;
-            }
+                magnitude = digits::appendSaturated (magnitude, (juce::uint64) (*p - '0'), maxMagnitude);
 
             if (negative)
                 return magnitude == maxMagnitude ? std::numeric_limits<juce::int64>::min() : -(juce::int64) magnitude;
@@ -144,11 +155,20 @@ namespace ksupdate
             return bigEndian || (bytes[0] == 0xff && bytes[1] == 0xfe);
         }
 
-        /** UTF-16 code units to UTF-8 bytes; false for an odd size or a lone surrogate. */
-        bool utf16ToUtf8 (const juce::uint8* bytes, size_t size, bool bigEndian, juce::MemoryOutputStream& out)
+        /** UTF-16 code units to UTF-8 bytes. Strictly, false for an odd size or a lone
+            surrogate; leniently, each of those becomes U+FFFD.
+        */
+        bool utf16ToUtf8 (const juce::uint8* bytes, size_t size, bool bigEndian, bool lenient, juce::MemoryOutputStream& out)
         {
-            if (size % 2 != 0)
-                return false;
+            const bool oddLastByte = size % 2 != 0;
+
+            if (oddLastByte)
+            {
+                if (! lenient)
+                    return false;
+
+                --size;
+            }
 
             auto unitAt = [&] (size_t i) {
                 return bigEndian ? (juce::uint32) ((bytes[i] << 8) | bytes[i + 1])
@@ -159,70 +179,113 @@ namespace ksupdate
             {
                 auto c = unitAt (i);
 
-                if (c >= 0xdc00 && c <= 0xdfff)
-                    return false;
-
-                if (c >= 0xd800 && c <= 0xdbff)
+                if (c >= 0xd800 && c <= 0xdfff)
                 {
-                    if (i + 3 >= size)
+                    const auto low = (c <= 0xdbff && i + 3 < size) ? unitAt (i + 2) : 0;
+
+                    if (low >= 0xdc00 && low <= 0xdfff)
+                    {
+                        c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                        i += 2;
+                    }
+                    else if (lenient)
+                    {
+                        c = 0xfffd;
+                    }
+                    else
+                    {
                         return false;
-
-                    const auto low = unitAt (i + 2);
-
-                    if (low < 0xdc00 || low > 0xdfff)
-                        return false;
-
-                    c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
-                    i += 2;
+                    }
                 }
 
                 out.appendUTF8Char ((juce::juce_wchar) c);
             }
 
+            if (oddLastByte)
+                out.appendUTF8Char (0xfffd);
+
             return true;
+        }
+
+        /** Checks and parses UTF-8 bytes; see parseJsonBytes and parseLenientJsonFileData. */
+        juce::var parseChecked (const char* text, size_t size, int maxNesting, bool lenient)
+        {
+            if (size == 0 || text == nullptr || size > (size_t) std::numeric_limits<int>::max())
+                return {};
+
+            // A NUL would end the juce::String early and hide whatever follows it.
+            if (std::memchr (text, 0, size) != nullptr)
+                return {};
+
+            std::string repaired;
+
+            if (! utf8::isValid (text, size))
+            {
+                if (! lenient)
+                    return {};
+
+                repaired = utf8::repaired (text, size);
+                text = repaired.data();
+                size = repaired.size();
+            }
+
+            std::string saturated;
+
+            if (! isSafeForParser (text, size, maxNesting, lenient ? &saturated : nullptr))
+                return {};
+
+            if (! saturated.empty())
+            {
+                text = saturated.data();
+                size = saturated.size();
+            }
+
+            if (size > (size_t) std::numeric_limits<int>::max())
+                return {};
+
+            return juce::JSON::parse (juce::String::fromUTF8 (text, (int) size));
+        }
+
+        /** Strips a UTF-8 byte-order mark, or decodes UTF-16 after its mark, then parses. */
+        juce::var parseFileData (const void* data, size_t size, int maxNesting, bool lenient)
+        {
+            const auto* bytes = static_cast<const juce::uint8*> (data);
+
+            if (bytes == nullptr)
+                return {};
+
+            bool bigEndian = false;
+
+            if (isUtf16Bom (bytes, size, bigEndian))
+            {
+                juce::MemoryOutputStream utf8;
+
+                if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, lenient, utf8))
+                    return {};
+
+                return parseChecked (static_cast<const char*> (utf8.getData()), utf8.getDataSize(), maxNesting, lenient);
+            }
+
+            if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+                return parseChecked (reinterpret_cast<const char*> (bytes + 3), size - 3, maxNesting, lenient);
+
+            return parseChecked (reinterpret_cast<const char*> (bytes), size, maxNesting, lenient);
         }
     }
 
     juce::var parseJsonBytes (const void* data, size_t size, int maxNesting)
     {
-        const auto* text = static_cast<const char*> (data);
-
-        if (size == 0 || text == nullptr || size > (size_t) std::numeric_limits<int>::max())
-            return {};
-
-        // A NUL would end the juce::String early and hide whatever follows it.
-        if (std::memchr (text, 0, size) != nullptr || ! utf8::isValid (text, size))
-            return {};
-
-        if (! isSafeForParser (text, size, maxNesting))
-            return {};
-
-        return juce::JSON::parse (juce::String::fromUTF8 (text, (int) size));
+        return parseChecked (static_cast<const char*> (data), size, maxNesting, false);
     }
 
     juce::var parseJsonFileData (const void* data, size_t size, int maxNesting)
     {
-        const auto* bytes = static_cast<const juce::uint8*> (data);
+        return parseFileData (data, size, maxNesting, false);
+    }
 
-        if (bytes == nullptr)
-            return {};
-
-        bool bigEndian = false;
-
-        if (isUtf16Bom (bytes, size, bigEndian))
-        {
-            juce::MemoryOutputStream utf8;
-
-            if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, utf8))
-                return {};
-
-            return parseJsonBytes (utf8.getData(), utf8.getDataSize(), maxNesting);
-        }
-
-        if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-            return parseJsonBytes (bytes + 3, size - 3, maxNesting);
-
-        return parseJsonBytes (bytes, size, maxNesting);
+    juce::var parseLenientJsonFileData (const void* data, size_t size, int maxNesting)
+    {
+        return parseFileData (data, size, maxNesting, true);
     }
 
     juce::var parseJsonText (const juce::String& text, int maxNesting)

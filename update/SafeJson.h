@@ -26,6 +26,18 @@ namespace ksupdate
     */
     juce::var parseJsonFileData (const void* data, size_t size, int maxNesting = maxJsonNesting);
 
+    /** Parses the bytes of a file that people edit (state.json) as leniently as
+        juce::JSON would read the file's text, but without its faults: as
+        parseJsonFileData, except that
+        - a byte sequence that is no UTF-8 reads as U+FFFD, one for each maximal
+          subpart (after a UTF-16 mark: a lone surrogate, and an odd last byte);
+        - an integer beyond the 64-bit range reads as 9223372036854775807 (with its
+          sign), an exponent of 10^8 or more as 99999999.
+        NUL bytes, nesting deeper than maxNesting, and text that is no JSON still give
+        void. Safe on any thread.
+    */
+    juce::var parseLenientJsonFileData (const void* data, size_t size, int maxNesting = maxJsonNesting);
+
     /** Parses a JSON text held in a juce::String, with the tests of parseJsonBytes. */
     juce::var parseJsonText (const juce::String& text, int maxNesting = maxJsonNesting);
 

@@ -1,5 +1,7 @@
 #include "update/ScopedStateLock.h"
 
+#include "update/FileAccess.h"
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -20,7 +22,7 @@ namespace ksupdate
         /** The process side of the lock. flock orders open file descriptions, not threads,
             so the threads of this process queue on the mutex first; only the thread that
             holds it has the lock file open and locked.
-            Thread safety: owner is atomic; depth and fd are touched only by the owner.
+            Thread safety: owner is atomic; depth, fd and folder are touched only by the owner.
         */
         struct ProcessSide
         {
@@ -28,6 +30,7 @@ namespace ksupdate
             std::atomic<std::thread::id> owner {};
             int depth = 0;
             int fd = -1;
+            juce::String folder;
             std::atomic<bool> briefWaitRanOut { false };
         };
 
@@ -48,23 +51,13 @@ namespace ksupdate
         */
         int openLockFile (const juce::String& path)
         {
-            struct stat entry
-            {
-            };
-
-            if (::lstat (path.toRawUTF8(), &entry) == 0 && ! S_ISREG (entry.st_mode))
-                return -1;
-
-            const int fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-
-            if (fd < 0)
-                return -1;
-
             struct stat info
             {
             };
 
-            if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_uid != ::geteuid())
+            const int fd = openRegularFile (path, O_RDWR | O_CREAT, Links::notFollowed, info, 0600);
+
+            if (fd >= 0 && info.st_uid != ::geteuid())
             {
                 ::close (fd);
                 return -1;
@@ -113,17 +106,25 @@ namespace ksupdate
     ScopedStateLock::ScopedStateLock (const juce::File& folder)
         : ScopedStateLock (folder, processSide().briefWaitRanOut ? retryWaitMs : briefWaitMs, {})
     {
-        processSide().briefWaitRanOut = ! locked;
+        if (! refusedAtOnce)
+            processSide().briefWaitRanOut = ! locked;
     }
 
     ScopedStateLock::ScopedStateLock (const juce::File& folder, int timeoutMs, std::function<bool()> shouldGiveUp)
     {
         auto& side = processSide();
 
+        // This thread holds the lock already: of this folder, it enters again; of
+        // another folder, it is refused, since waiting for a second folder's lock while
+        // holding one could deadlock with a thread that takes them the other way round.
         if (side.owner.load() == std::this_thread::get_id())
         {
-            ++side.depth;
-            locked = true;
+            locked = side.folder == folder.getFullPathName();
+            refusedAtOnce = ! locked;
+
+            if (locked)
+                ++side.depth;
+
             return;
         }
 
@@ -157,6 +158,7 @@ namespace ksupdate
             {
                 side.fd = fd;
                 side.depth = 1;
+                side.folder = folder.getFullPathName();
                 side.owner = std::this_thread::get_id();
                 locked = true;
                 return;
@@ -186,6 +188,7 @@ namespace ksupdate
         ::flock (side.fd, LOCK_UN);
         ::close (side.fd);
         side.fd = -1;
+        side.folder = {};
         side.owner = std::thread::id();
         side.mutex.unlock();
     }

@@ -18,8 +18,9 @@ namespace ksupdate
         this user, cannot be opened or locked, or the wait runs out, isLocked() is false
         and the caller must leave the files alone.
 
-        A thread that already holds the lock enters again at once (the outermost holder's
-        folder stays locked). Holders are scoped: release on the thread that took them.
+        A thread that already holds the lock of a folder enters it again at once; asking
+        for another folder's lock while holding one is refused at once (isLocked() is
+        false). Holders are scoped: release on the thread that took them.
 
         Thread safety: any thread.
     */
@@ -49,6 +50,7 @@ namespace ksupdate
 
     private:
         bool locked = false;
+        bool refusedAtOnce = false;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedStateLock)
     };

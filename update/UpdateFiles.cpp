@@ -37,17 +37,19 @@ namespace ksupdate
         return getUpdateFolder().getChildFile ("state.json");
     }
 
-    juce::var readJsonFile (const juce::File& file)
+    juce::var readJsonFile (const juce::File& file, JsonSource source)
     {
+        const bool person = source == JsonSource::person;
         juce::MemoryBlock data;
 
-        if (! readRegularFile (file, maxJsonFileSize, data))
+        if (! readRegularFile (file, maxJsonFileSize, data, person ? Links::followed : Links::notFollowed))
             return {};
 
-        return parseJsonFileData (data.getData(), data.getSize());
+        return person ? parseLenientJsonFileData (data.getData(), data.getSize())
+                      : parseJsonFileData (data.getData(), data.getSize());
     }
 
-    void writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout)
+    bool writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout, JsonSource source)
     {
         // The whole text as it will lie on disk (UTF-8, no byte-order mark).
         juce::MemoryOutputStream text;
@@ -57,26 +59,25 @@ namespace ksupdate
         else
             text.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
 
-        if ((juce::int64) text.getDataSize() <= maxJsonFileSize)
-            replaceFileContent (target, text.getData(), text.getDataSize());
+        return (juce::int64) text.getDataSize() <= maxJsonFileSize
+            && replaceFileContent (target, text.getData(), text.getDataSize(),
+                                   source == JsonSource::person ? Links::followed : Links::notFollowed);
     }
 
     juce::var readState()
     {
         const auto file = getStateFile();
         const ScopedStateLock holder (file.getParentDirectory());
-        auto root = holder.isLocked() ? readJsonFile (file) : juce::var();
+        auto root = holder.isLocked() ? readJsonFile (file, JsonSource::person) : juce::var();
 
         if (! isJsonObject (root))
             root = juce::var (new juce::DynamicObject());
 
         // Skips that are still waiting count as made; once the lock is held they are
         // written (a root that was no object is then replaced, as by skipVersion).
-        if (PendingSkips::getInstance().applyTo (file, *root.getDynamicObject()) && holder.isLocked())
-        {
-            writeJsonFile (file, root);
+        if (PendingSkips::getInstance().applyTo (file, *root.getDynamicObject()) && holder.isLocked()
+            && writeJsonFile (file, root, JsonLayout::multiLine, JsonSource::person))
             PendingSkips::getInstance().forget (file);
-        }
 
         return root;
     }
@@ -155,7 +156,6 @@ namespace ksupdate
             object->setProperty ("feed", fetchedFeed);
         }
 
-        writeJsonFile (file, root, JsonLayout::oneLine);
-        return true;
+        return writeJsonFile (file, root, JsonLayout::oneLine);
     }
 }

@@ -28,12 +28,23 @@ namespace ksupdate
     */
     constexpr juce::int64 maxJsonFileSize = 6 * maxFeedBodySize + 65536;
 
-    /** The file's JSON value; void unless the file is a regular file (a symbolic link
-        is not followed; a directory, FIFO or device is never opened for reading) of at
-        most maxJsonFileSize bytes holding valid JSON. Never blocks on the file.
+    /** Who writes a JSON file, which decides how strictly it is read and what becomes
+        of a symbolic link at its place.
+    */
+    enum class JsonSource
+    {
+        program,   ///< feed.json: read strictly (parseJsonFileData); a link is not followed
+        person     ///< state.json, edited by hand: read leniently (parseLenientJsonFileData);
+                   ///< a link to a regular file is followed, and kept when the file is written
+    };
+
+    /** The file's JSON value; void unless the file is a regular file (a directory, FIFO
+        or device is never opened for reading; a symbolic link is followed only for a
+        person's file) of at most maxJsonFileSize bytes holding JSON that the source's
+        reading accepts. Never blocks on the file.
         The caller holds the update folder's ScopedStateLock.
     */
-    juce::var readJsonFile (const juce::File& file);
+    juce::var readJsonFile (const juce::File& file, JsonSource source = JsonSource::program);
 
     /** How writeJsonFile lays out its text. */
     enum class JsonLayout
@@ -43,18 +54,22 @@ namespace ksupdate
     };
 
     /** Replaces the target by the value's JSON text through replaceFileContent (a
-        temporary beside it; temporaries that a killed writer left are removed). The
-        target is replaced only when the whole text reached the temporary, and never by
-        a text longer than maxJsonFileSize, which could not be read back. On any failure
-        the target keeps its old content. Reports nothing. The caller holds the
-        folder's ScopedStateLock.
+        temporary beside it; temporaries that a killed writer left are removed). For a
+        person's file that is a symbolic link, the regular file it leads to is replaced
+        and the link kept; one that leads nowhere else is left alone. The target is
+        replaced only when the whole text reached the temporary, and never by a text
+        longer than maxJsonFileSize, which could not be read back. Returns true when the
+        target was replaced; on any failure it keeps its old content. The caller holds
+        the folder's ScopedStateLock.
     */
-    void writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout = JsonLayout::multiLine);
+    bool writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout = JsonLayout::multiLine,
+                        JsonSource source = JsonSource::program);
 
     /** The root of state.json, always an object (a new, empty one when the file is
         missing, holds no object, or the lock could not be taken within the message
         thread's brief wait), with the skips that are still waiting to be written
-        applied. Takes the lock itself and writes waiting skips while it holds it.
+        applied. Takes the lock itself and writes waiting skips while it holds it; a
+        skip stays waiting until it has been written.
     */
     juce::var readState();
 
@@ -93,8 +108,8 @@ namespace ksupdate
         fetch), "fetchedAt" to the time and "feed" to the feed; every other key keeps
         its value and place (a root that is no object is replaced by a new one).
         Waits up to fetchThreadLockWaitMs for the lock, and gives up as soon as
-        shouldGiveUp returns true. Returns false, having written nothing, when the lock
-        was not taken. Fetch thread.
+        shouldGiveUp returns true. Returns true when the attempt was written; false when
+        the lock was not taken or feed.json could not be replaced. Fetch thread.
     */
     bool recordFetchAttempt (juce::int64 time, const juce::var& fetchedFeed, const std::function<bool()>& shouldGiveUp);
 }

@@ -6,6 +6,8 @@
 #include "update/UpdateFiles.h"
 #include "update/Versions.h"
 
+#include <mutex>
+
 namespace ksupdate
 {
     namespace
@@ -30,6 +32,56 @@ namespace ksupdate
 
             return difference;
         }
+
+        /** This process's own last attempt, for a feed.json that could not take it: the
+            due rules hold it too, so that a folder where nothing can be written does not
+            turn every editor opening into a request. The remembered times are those of
+            one feed file; an attempt on another one starts afresh.
+            Thread safety: every access takes the mutex (fetch thread writes, message
+            thread reads).
+        */
+        struct UnrecordedAttempt
+        {
+            std::mutex mutex;
+            juce::String feedFile;
+            juce::int64 attemptedAt = 0, fetchedAt = 0;
+
+            static UnrecordedAttempt& get()
+            {
+                static UnrecordedAttempt attempt;
+                return attempt;
+            }
+
+            void remember (const juce::File& file, juce::int64 time, bool fetched)
+            {
+                const std::lock_guard<std::mutex> sl (mutex);
+
+                if (feedFile != file.getFullPathName())
+                {
+                    feedFile = file.getFullPathName();
+                    fetchedAt = 0;
+                }
+
+                attemptedAt = time;
+
+                if (fetched)
+                    fetchedAt = time;
+            }
+
+            /** The remembered times as feed.json would hold them; void for another file. */
+            juce::var timesFor (const juce::File& file)
+            {
+                const std::lock_guard<std::mutex> sl (mutex);
+
+                if (feedFile != file.getFullPathName())
+                    return {};
+
+                auto* times = new juce::DynamicObject();
+                times->setProperty ("attemptedAt", attemptedAt);
+                times->setProperty ("fetchedAt", fetchedAt);
+                return juce::var (times);
+            }
+        };
     }
 
     //==============================================================================
@@ -75,9 +127,10 @@ namespace ksupdate
 
             // The wait for the lock ends early when the service is being destroyed; then
             // nothing is handed over either.
-            recordFetchAttempt (now, failure.isEmpty() ? newFeed : juce::var(), [this] {
-                return threadShouldExit();
-            });
+            if (! recordFetchAttempt (now, failure.isEmpty() ? newFeed : juce::var(), [this] {
+                    return threadShouldExit();
+                }))
+                UnrecordedAttempt::get().remember (getFeedCacheFile(), now, failure.isEmpty());
 
             if (threadShouldExit())
                 return;
@@ -262,7 +315,9 @@ namespace ksupdate
 
         takeCachedFeed (cache);
 
-        if (mayCheck && isCheckDue (cache, juce::Time::currentTimeMillis()))
+        const auto now = juce::Time::currentTimeMillis();
+
+        if (mayCheck && isCheckDue (cache, now) && isCheckDue (UnrecordedAttempt::get().timesFor (getFeedCacheFile()), now))
             startCheck();
     }
 

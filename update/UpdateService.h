@@ -45,7 +45,9 @@ namespace ksupdate
 
         /** Adopts a newer valid feed from feed.json, then starts a check when one is
             due: checks are enabled, none is running, the last success is at least
-            20 hours and the last attempt at least 1 hour old.
+            20 hours and the last attempt at least 1 hour old, both as feed.json records
+            them and as this process remembers its own attempts that feed.json could not
+            take.
         */
         void checkForUpdatesIfDue();
 

@@ -2,14 +2,16 @@
 
 #include "update/DisplayText.h"
 
+#include "common/SaturatingDigits.h"
+
 namespace ksupdate
 {
     namespace
     {
         int parsePart (const juce::String& part)
         {
-            constexpr juce::int64 maxPart = std::numeric_limits<int>::max();
-            juce::int64 value = 0;
+            constexpr juce::uint64 maxPart = std::numeric_limits<int>::max();
+            juce::uint64 value = 0;
 
             // Only the digits at the very start count; a part that begins with anything
             // else (a blank, a letter) is 0.
@@ -20,7 +22,7 @@ namespace ksupdate
                 if (c < '0' || c > '9')
                     break;
 
-                value = juce::jmin (maxPart, value * 10 + (juce::int64) (c - '0'));
+                value = digits::appendSaturated (value, (juce::uint64) (c - '0'), maxPart);
             }
 
             return (int) value;

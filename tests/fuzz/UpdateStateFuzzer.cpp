@@ -1,20 +1,30 @@
-// Fuzzes the reading of state.json without the file system: its bytes as the file
-// reader parses them, the answers the state gives (checks enabled, versions skipped),
-// and a skip recorded on top of whatever the file held.
+// Fuzzes the reading of state.json without the file system: its bytes as the lenient
+// reader of hand-edited files parses them, the answers the state gives (checks
+// enabled, versions skipped), a skip recorded on top of whatever the file held, and
+// the state written back as a skip writes it.
 #include "update/SafeJson.h"
 #include "update/UpdateFiles.h"
 #include "update/UserState.h"
 
 #include "fuzz/FuzzChecks.h"
 
+#include <cmath>
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     using namespace ksupdate;
 
-    auto root = parseJsonFileData (data, size);
+    auto root = parseLenientJsonFileData (data, size);
+
+    // The lenient reading understands everything the strict one does, in the same way.
+    const auto strict = parseJsonFileData (data, size);
+
+    if (! strict.isVoid())
+        fuzzcheck::require (juce::JSON::toString (strict, true) == juce::JSON::toString (root, true));
+
     auto state = isJsonObject (root) ? root : juce::var (new juce::DynamicObject());
 
-    isUpdateCheckEnabledIn (state);
+    const auto enabled = isUpdateCheckEnabledIn (state);
 
     const auto skipped = state["skipped"];
     const auto products = fuzzcheck::firstKeys (skipped);
@@ -41,6 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int i = 0; i < products.size(); ++i)
         if (products[i] != "arvelle/velmora")
             fuzzcheck::require (jsonText (state["skipped"][juce::Identifier (products[i])]) == before[i]);
+
+    // What the skip writes reads back as a state with the skip and the same opt-out
+    // (JUCE writes an infinite number as null, so such an "enabled" is left out).
+    juce::MemoryOutputStream written;
+    written.writeText (juce::JSON::toString (state, false, 15), false, false, "\r\n");
+    const auto back = parseLenientJsonFileData (written.getData(), written.getDataSize());
+    const auto flag = state["enabled"];
+
+    fuzzcheck::require (isJsonObject (back));
+    fuzzcheck::require (isVersionSkippedIn (back, "arvelle/velmora", "1.3.0"));
+
+    if (! (flag.isDouble() && ! std::isfinite ((double) flag)))
+        fuzzcheck::require (isUpdateCheckEnabledIn (back) == enabled);
 
     return 0;
 }

@@ -24,6 +24,7 @@ namespace
 
     juce::var parseBytes (const std::string& s) { return parseJsonBytes (s.data(), s.size()); }
     juce::var parseFileBytes (const std::string& s) { return parseJsonFileData (s.data(), s.size()); }
+    juce::var parseLenient (const std::string& s) { return parseLenientJsonFileData (s.data(), s.size()); }
 
     /** The text as UTF-16 code units with a byte-order mark, little- or big-endian. */
     std::string utf16 (const juce::String& text, bool bigEndian)
@@ -171,7 +172,7 @@ TEST (SafeJson, FileTextMayBeginWithAByteOrderMark)
         EXPECT_TRUE (parseFileBytes (file).isVoid()) << ::testing::PrintToString (file);
 }
 
-TEST (SafeJson, FeedAndStateFilesAreReadWithTheSameChecks)
+TEST (SafeJson, FeedAndStateFilesAreReadSafely)
 {
     velmora::test::updatecore::UpdateSandbox sandbox;
     const auto crasher = bytes ({ '{', '"', 'a', '"', ':', '"', '\\', 0xf0 });
@@ -269,4 +270,76 @@ TEST (SafeJson, TextsConvertToNumbersAndTruthWithoutOverflow)
     EXPECT_TRUE (jsonBool (juce::var (0.5)));
     EXPECT_FALSE (jsonBool (juce::var()));
     EXPECT_TRUE (jsonBool (juce::var (true)));
+}
+
+TEST (SafeJson, AHandEditedFileReadsAsJuceWouldReadItWithoutItsFaults)
+{
+    const auto fffd = juce::String::charToString (0xfffd);
+    const auto int64Max = std::numeric_limits<juce::int64>::max();
+
+    // What the lenient reading makes of "a" in { "enabled": false, "a": ... }; the strict
+    // reading refuses every one of these texts.
+    const struct
+    {
+        std::string a;
+        juce::var expected;
+    } cases[] = {
+        { "\"caf" + bytes ({ 0xe9 }) + "\"", "caf" + fffd },   // Latin-1
+        { "\"" + bytes ({ 0xe0, 0x80, 0xf0, 0x9f, 0x98 }) + "\"", fffd + fffd + fffd },
+        { "99999999999999999999", int64Max },
+        { "-99999999999999999999", -int64Max },
+        { "00000000000000000000099999999999999999999", int64Max },
+        { "99999999999999999999.5", 9223372036854775807.5 },
+        { "1e100000000", std::numeric_limits<double>::infinity() },
+        { "-2E-999999999999", -0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = "{ \"enabled\": false, \"a\": " + c.a + ", \"b\": 18446744073709551616 }";
+        SCOPED_TRACE (::testing::PrintToString (file));
+
+        EXPECT_TRUE (parseFileBytes (file).isVoid());
+
+        const auto state = parseLenient (file);
+        ASSERT_TRUE (isJsonObject (state));
+        EXPECT_FALSE (jsonBool (state["enabled"]));
+        if (c.expected.isDouble())   // var's own comparison takes inf for unequal to itself
+            EXPECT_EQ ((double) state["a"], (double) c.expected);
+        else
+            EXPECT_EQ (state["a"], c.expected);
+        EXPECT_EQ (jsonInt64 (state["b"]), int64Max);
+    }
+
+    // UTF-16 with a lone surrogate or an odd last byte, and Latin-1 after a UTF-8 mark.
+    auto little = utf16 ("{ \"enabled\": false, \"a\": \"x\" }", false);
+    const auto insertAt = little.size() - 6;
+    const std::string files[] = {
+        little.substr (0, insertAt) + bytes ({ 0x00, 0xd8 }) + little.substr (insertAt),
+        little.substr (0, insertAt) + bytes ({ 0x00, 0xdc }) + little.substr (insertAt),
+        little + " ",
+        bytes ({ 0xef, 0xbb, 0xbf }) + "{ \"enabled\": false, \"a\": \"" + bytes ({ 0xe9 }) + "\" }",
+    };
+
+    for (const auto& file : files)
+    {
+        EXPECT_TRUE (parseFileBytes (file).isVoid()) << ::testing::PrintToString (file);
+        EXPECT_FALSE (jsonBool (parseLenient (file).getProperty ("enabled", true))) << ::testing::PrintToString (file);
+    }
+
+    // Still no JSON, or nothing to hand the parser: deep nesting, a NUL, a bare minus.
+    const std::string refused[] = {
+        std::string (100000, '['),
+        std::string ("{ \"enabled\": false }\0", 21),
+        "{ \"enabled\": false, \"a\": - }",
+        "{ \"enabled\": fal",
+        bytes ({ 0xe9 }),
+        "",
+    };
+
+    for (const auto& file : refused)
+        EXPECT_TRUE (parseLenient (file).isVoid()) << ::testing::PrintToString (file.substr (0, 40));
+
+    // JSON that is no object still reads as what it is; the state reader wants an object.
+    EXPECT_TRUE (parseLenient ("[ 99999999999999999999 ]").isArray());
 }

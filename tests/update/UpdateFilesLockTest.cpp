@@ -307,3 +307,28 @@ TEST (UpdateFilesLock, AFetchWaitingForAStuckLockEndsWithItsService)
     EXPECT_EQ (listener.results, 0);
     EXPECT_FALSE (sandbox.feedFile().exists());
 }
+
+TEST (UpdateFilesLock, AHolderAskingForAnotherFolderIsRefusedNotToldItHoldsIt)
+{
+    UpdateSandbox first, second;
+    first.folder.createDirectory();
+    second.folder.createDirectory();
+
+    const ScopedStateLock holder (first.folder, 5000, {});
+    ASSERT_TRUE (holder.isLocked());
+
+    {
+        const ScopedStateLock other (second.folder, 0, {});
+        EXPECT_FALSE (other.isLocked());
+
+        // The first folder's lock is still held, and entered again.
+        const ScopedStateLock again (first.folder, 0, {});
+        EXPECT_TRUE (again.isLocked());
+    }
+
+    // So is the message thread's kind of holder.
+    const ScopedStateLock otherBrief (second.folder);
+    EXPECT_FALSE (otherBrief.isLocked());
+    const ScopedStateLock againBrief (first.folder);
+    EXPECT_TRUE (againBrief.isLocked());
+}

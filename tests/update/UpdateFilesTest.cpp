@@ -7,6 +7,10 @@
 #include "update/support/UpdateSandbox.h"
 
 #include <csignal>
+#include <cstring>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 using namespace ksupdate;
@@ -14,18 +18,6 @@ using namespace velmora::test::updatecore;
 
 namespace
 {
-    /** Hidden entries of the folder other than the lock file: temporaries left behind. */
-    juce::StringArray hiddenFilesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
-            if (f.getFileName() != ".lock")
-                names.add (f.getFileName());
-
-        return names;
-    }
-
     juce::var valueWithText (int characters)
     {
         auto* object = new juce::DynamicObject();
@@ -58,8 +50,7 @@ namespace
             return 3;
 
         const ScopedStateLock holder (target.getParentDirectory());
-        writeJsonFile (target, valueWithText (characters));
-        return 0;
+        return writeJsonFile (target, valueWithText (characters)) ? 0 : 1;
     }
 
     VELMORA_CHILD_MODE ("update-core-write-limited", writeUnderSizeLimit)
@@ -210,8 +201,10 @@ TEST (UpdateFiles, SkipKeepsEveryOtherKeyAndProductInPlace)
     EXPECT_FALSE (isVersionSkipped ("arvelle/velmora", "1.4.0"));
 }
 
-TEST (UpdateFiles, UnreadableStateIsReplacedByTheNextSkip)
+TEST (UpdateFiles, StateThatIsNoJsonObjectIsReplacedByTheNextSkip)
 {
+    // Only what no reading could understand: text that is no JSON, or JSON that is no
+    // object (a hand-edited file that JUCE's reading would understand keeps its keys).
     const struct
     {
         const char* state;
@@ -220,6 +213,7 @@ TEST (UpdateFiles, UnreadableStateIsReplacedByTheNextSkip)
         { "[ 1, 2 ]", { "skipped" } },
         { "\"just text\"", { "skipped" } },
         { "{ \"skipped\": { \"arvelle/velmora\": ", { "skipped" } },   // truncated
+        { "{ \"enabled\": false \xe9 }", { "skipped" } },               // no JSON, whatever it says
         { "\xff\xfe{\x00}", { "skipped" } },
         { R"({ "first": 1, "skipped": [ "x" ], "last": 2 })", { "first", "skipped", "last" } },
         { R"({ "first": 1, "skipped": null })", { "first", "skipped" } },
@@ -229,7 +223,8 @@ TEST (UpdateFiles, UnreadableStateIsReplacedByTheNextSkip)
     {
         SCOPED_TRACE (c.state);
         UpdateSandbox sandbox;
-        sandbox.write (sandbox.stateFile(), c.state);
+        sandbox.folder.createDirectory();
+        sandbox.stateFile().replaceWithData (c.state, std::strlen (c.state));
 
         EXPECT_TRUE (isUpdateCheckEnabled());
         skipVersion ("arvelle/velmora", "1.3.0");
@@ -268,8 +263,19 @@ TEST (UpdateFiles, ReadingRefusesWhatIsNoUsableFile)
     for (const auto& text : hostile)
     {
         file.replaceWithText (text);
-        const auto value = readJsonFile (file);
-        EXPECT_TRUE (value.isVoid() || isJsonObject (value)) << text.substring (0, 40);
+        EXPECT_TRUE (readJsonFile (file).isVoid()) << text.substring (0, 40);
+    }
+
+    // Read as a person's file, only the numbers become readable (saturated).
+    file.replaceWithText (hostile[3]);
+    const auto numbers = readJsonFile (file, JsonSource::person);
+    EXPECT_EQ ((double) numbers["a"], std::numeric_limits<double>::infinity());
+    EXPECT_EQ ((juce::int64) numbers["b"], -std::numeric_limits<juce::int64>::max());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        file.replaceWithText (hostile[i]);
+        EXPECT_TRUE (readJsonFile (file, JsonSource::person).isVoid()) << i;
     }
 
     file.deleteFile();
@@ -277,12 +283,13 @@ TEST (UpdateFiles, ReadingRefusesWhatIsNoUsableFile)
     file.createDirectory();
     EXPECT_TRUE (readJsonFile (file).isVoid());
 
-    // A (non-empty) directory named state.json: reads as nothing, and a skip leaves it alone.
+    // A (non-empty) directory named state.json: reads as nothing, and a skip leaves it
+    // alone; the skip, which could not be written, still counts in this process.
     ASSERT_TRUE (sandbox.stateFile().getChildFile ("inside").create());
     EXPECT_TRUE (isUpdateCheckEnabled());
     skipVersion ("arvelle/velmora", "1.3.0");
     EXPECT_TRUE (sandbox.stateFile().isDirectory());
-    EXPECT_FALSE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
+    EXPECT_TRUE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
     EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
 }
 
@@ -291,8 +298,7 @@ TEST (UpdateFiles, WriteIntoAMissingFolderLeavesNothingAndReturns)
     UpdateSandbox sandbox;
     const auto target = sandbox.folder.getChildFile ("missing/state.json");
 
-    writeJsonFile (target, valueWithText (10));
-
+    EXPECT_FALSE (writeJsonFile (target, valueWithText (10)));
     EXPECT_FALSE (target.exists());
     EXPECT_FALSE (target.getParentDirectory().exists());
 }
@@ -330,9 +336,10 @@ TEST (UpdateFiles, AWriteThatFailsPartWayNeverReplacesTheTarget)
         const auto size = bytesOnDisk (valueWithText (c.characters));
         const auto limit = juce::jmax ((juce::int64) 0, size - c.limitBelowSize);
 
-        ASSERT_EQ (runChild ("update-core-write-limited",
+        // The child's exit status is what writeJsonFile reported: 0 for replaced.
+        EXPECT_EQ (runChild ("update-core-write-limited",
                              { target.getFullPathName(), juce::String (limit), juce::String (c.characters) }),
-                   0);
+                   c.replaced ? 0 : 1);
 
         if (c.replaced)
         {

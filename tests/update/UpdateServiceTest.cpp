@@ -554,3 +554,34 @@ TEST (UpdateService, DestroyingTheLastHolderCancelsASlowRequestPromptly)
     Holder next;
     EXPECT_TRUE (next.offered().isEmpty());
 }
+
+TEST (UpdateService, AnAttemptFeedJsonCannotTakeStillCountsForTheProcess)
+{
+    // When feed.json cannot be written, the due rules hold the process's own last
+    // attempt: opening editors does not make a request each time.
+    FeedServer server (answer);
+
+    for (const auto* path : { "/feed", "/status/500" })
+    {
+        SCOPED_TRACE (path);
+        UpdateSandbox sandbox (server.getUrl (path));
+        sandbox.folder.createDirectory();
+        ASSERT_TRUE (sandbox.feedFile().getChildFile ("inside").create());   // cannot be replaced
+
+        const auto requestsBefore = server.getRequestCount();
+
+        for (int opening = 0; opening < 3; ++opening)
+        {
+            Holder holder;
+            holder.service->checkForUpdatesIfDue();
+
+            if (opening == 0)
+                ASSERT_TRUE (holder.waitForResults (1));
+            else
+                pumpMessages (150);
+        }
+
+        EXPECT_EQ (server.getRequestCount(), requestsBefore + 1);
+        EXPECT_TRUE (sandbox.feedFile().isDirectory());
+    }
+}

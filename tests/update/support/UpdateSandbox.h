@@ -83,6 +83,18 @@ namespace velmora::test::updatecore
              + version + R"(", "url": "/downloads/velmora.exe" } } } })";
     }
 
+    /** Hidden entries of the folder other than the lock file: temporaries left behind. */
+    inline juce::StringArray hiddenFilesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
+            if (f.getFileName() != ".lock")
+                names.add (f.getFileName());
+
+        return names;
+    }
+
     inline juce::var parse (const juce::String& json) { return juce::JSON::parse (json); }
 
     /** The property names of a JSON object, in order. */
