@@ -1,12 +1,14 @@
 # GoogleTest suites under CTest.
 #   velmora_tests       unit and component tests of the shared code (tests/common, tests/plugin, tests/dsp, tests/ui, tests/update)
 #   velmora_host_tests  end-to-end tests that load the built VST3 bundle through JUCE's hosting (tests/host)
+
 # How CTest may interleave the tests of one binary: the tests are discovered in three
 # groups, each with its own properties.
 #   Display: tests that place windows, move the pointer or grab the screen share the one
 #   X display of the run, so they take turns (RESOURCE_LOCK).
 #   Timed: tests that bound a wait, or count timer ticks, by the wall clock ask for two
 #   processors, so that a busy run leaves them the time they measure (PROCESSORS).
+# A new test of either kind joins its list (gtest filter patterns).
 set (VELMORA_DISPLAY_TESTS "EditorWindow.*:AvKnob.HoverGlowsAndShowsThePlateOnlyWhileTheMouseIsOverTheBody")
 set (VELMORA_TIMED_TESTS "UpdateFilesLock.*:UpdateFilesProcesses.*:UpdateService.*:BrowserLauncher.*:AnimationTimer.*:MessageLoop.*:AvFader.ValuesArriving*:AvKnob.ValuesArriving*:VuMeter.LevelsArriving*")
 
