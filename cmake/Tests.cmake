@@ -59,6 +59,18 @@ target_compile_definitions (velmora_portable_engine PRIVATE
 
 add_executable (velmora_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" ${VELMORA_UNIT_TEST_SOURCES})
 target_include_directories (velmora_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+
+# A ThreadSanitizer build carries its suppressions inside the test binary
+# (support/ThreadSanitizerOptions.cpp), so that a copy run by another account, which may
+# not reach the source tree, needs nothing from it. Editing the list reconfigures.
+if (VELMORA_SANITIZERS MATCHES "thread")
+    set (suppressionsFile "${CMAKE_SOURCE_DIR}/tools/tsan-suppressions.txt")
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${suppressionsFile}")
+    file (READ "${suppressionsFile}" VELMORA_TSAN_SUPPRESSIONS)
+    file (CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/generated/ThreadSanitizerSuppressions.inc"
+          CONTENT "R\"velmora(@VELMORA_TSAN_SUPPRESSIONS@)velmora\"\n" @ONLY)
+    target_include_directories (velmora_tests PRIVATE "${CMAKE_BINARY_DIR}/generated")
+endif()
 target_link_libraries (velmora_tests PRIVATE velmora_portable_engine velmora_code GTest::gtest Threads::Threads PkgConfig::X11)
 target_compile_definitions (velmora_tests PRIVATE
     VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
