@@ -4,6 +4,8 @@
 # of inputs, starting from its committed seed corpus tests/fuzz/corpus/<name>/.
 # New inputs go to the build folder; a crash, a hang (over 10 s per input) or an
 # undefined-behaviour report fails the test and leaves the input in fuzz-artifacts/.
+# The fuzz tests carry the label "fuzz": each keeps a processor busy for up to its time
+# limit, so they run in a CTest call of their own (ctest -L fuzz; the rest: -LE fuzz).
 set (VELMORA_FUZZ_RUNS 200000 CACHE STRING "Inputs each fuzz test runs")
 set (VELMORA_FUZZ_SECONDS 60 CACHE STRING "Time limit of each fuzz test, in seconds")
 
@@ -32,6 +34,7 @@ function (velmora_add_fuzzer name source)
                       "${workCorpus}"
                       "${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name}")
     set_tests_properties (Fuzz.${name} PROPERTIES
+        LABELS fuzz
         ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()
 

@@ -1,6 +1,36 @@
 # GoogleTest suites under CTest.
 #   velmora_tests       unit and component tests of the shared code (tests/common, tests/plugin, tests/dsp, tests/ui, tests/update)
 #   velmora_host_tests  end-to-end tests that load the built VST3 bundle through JUCE's hosting (tests/host)
+
+# How CTest may interleave the tests of one binary: the tests are discovered in three
+# groups, each with its own properties.
+#   Display: tests that place windows, move the pointer or grab the screen share the one
+#   X display of the run, so they take turns (RESOURCE_LOCK).
+#   Timed: tests that bound a wait, or count timer ticks, by the wall clock ask for two
+#   processors, so that a busy run leaves them the time they measure (PROCESSORS).
+# A new test of either kind joins its list (gtest filter patterns).
+set (VELMORA_DISPLAY_TESTS "EditorWindow.*:AvKnob.HoverGlowsAndShowsThePlateOnlyWhileTheMouseIsOverTheBody")
+set (VELMORA_TIMED_TESTS "UpdateFilesLock.*:UpdateFilesProcesses.*:UpdateService.*:BrowserLauncher.*:AnimationTimer.*:MessageLoop.*:AvFader.ValuesArriving*:AvKnob.ValuesArriving*:VuMeter.LevelsArriving*")
+
+function (velmora_discover_tests target)
+    set (environment "HOME=${CMAKE_BINARY_DIR}/test-home")
+
+    gtest_discover_tests (${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_FILTER "${VELMORA_DISPLAY_TESTS}"
+        PROPERTIES ENVIRONMENT "${environment}" RESOURCE_LOCK x_display)
+
+    gtest_discover_tests (${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_FILTER "${VELMORA_TIMED_TESTS}-${VELMORA_DISPLAY_TESTS}"
+        PROPERTIES ENVIRONMENT "${environment}" PROCESSORS 2)
+
+    gtest_discover_tests (${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_FILTER "*-${VELMORA_DISPLAY_TESTS}:${VELMORA_TIMED_TESTS}"
+        PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
 file (GLOB_RECURSE VELMORA_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
       "${CMAKE_SOURCE_DIR}/tests/common/*.cpp"
       "${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp"
@@ -29,14 +59,24 @@ target_compile_definitions (velmora_portable_engine PRIVATE
 
 add_executable (velmora_tests "${CMAKE_SOURCE_DIR}/tests/TestMain.cpp" ${VELMORA_UNIT_TEST_SOURCES})
 target_include_directories (velmora_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+
+# A ThreadSanitizer build carries its suppressions inside the test binary
+# (support/ThreadSanitizerOptions.cpp), so that a copy run by another account, which may
+# not reach the source tree, needs nothing from it. Editing the list reconfigures.
+if (VELMORA_SANITIZERS MATCHES "thread")
+    set (suppressionsFile "${CMAKE_SOURCE_DIR}/tools/tsan-suppressions.txt")
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${suppressionsFile}")
+    file (READ "${suppressionsFile}" VELMORA_TSAN_SUPPRESSIONS)
+    file (CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/generated/ThreadSanitizerSuppressions.inc"
+          CONTENT "R\"velmora(@VELMORA_TSAN_SUPPRESSIONS@)velmora\"\n" @ONLY)
+    target_include_directories (velmora_tests PRIVATE "${CMAKE_BINARY_DIR}/generated")
+endif()
 target_link_libraries (velmora_tests PRIVATE velmora_portable_engine velmora_code GTest::gtest Threads::Threads PkgConfig::X11)
 target_compile_definitions (velmora_tests PRIVATE
     VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VELMORA_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
 
-gtest_discover_tests (velmora_tests
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+velmora_discover_tests (velmora_tests)
 
 file (GLOB_RECURSE VELMORA_HOST_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/host/*.cpp")
 
@@ -53,9 +93,7 @@ if (VELMORA_HOST_TEST_SOURCES AND NOT VELMORA_SANITIZERS)
         VELMORA_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
     add_dependencies (velmora_host_tests Velmora_VST3)
 
-    gtest_discover_tests (velmora_host_tests
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+    velmora_discover_tests (velmora_host_tests)
 endif()
 
 # Every test process is checked for leaks when it exits (LeakSanitizer needs only

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
     ccache python3 xdg-utils
-    clang libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev
     patch
 )
 

@@ -1,7 +1,8 @@
 // In a ThreadSanitizer build the test binary stops at the first data race with exit
-// code 66, so that any report fails its test, and takes its suppressions (benign races
-// inside JUCE only) from the source tree. TSAN_OPTIONS in the environment still adds
-// to or overrides these.
+// code 66, so that any report fails its test, and carries the suppressions of
+// tools/tsan-suppressions.txt (benign races inside JUCE only) within itself: it reads no
+// file of the source tree, which a helper of another account may not reach.
+// TSAN_OPTIONS in the environment still adds to or overrides these.
 
 #if defined(__SANITIZE_THREAD__)
  #define VELMORA_THREAD_SANITIZER 1
@@ -16,7 +17,15 @@ extern "C" const char* __tsan_default_options();
 
 extern "C" const char* __tsan_default_options()
 {
-    return "halt_on_error=1:exitcode=66:second_deadlock_stack=1"
-           ":suppressions=" VELMORA_SOURCE_DIR "/tools/tsan-suppressions.txt";
+    return "halt_on_error=1:exitcode=66:second_deadlock_stack=1";
+}
+
+extern "C" const char* __tsan_default_suppressions();
+
+extern "C" const char* __tsan_default_suppressions()
+{
+    return
+ #include "ThreadSanitizerSuppressions.inc"
+        ;
 }
 #endif

@@ -89,25 +89,26 @@ namespace
     constexpr uid_t otherAccount = 65534;   // "nobody"
 
     // Child (as root): becomes the other account for good, then runs the given helper
-    // mode in a fresh process image.
+    // mode of the given copy of the test binary (one that account can reach) in a fresh
+    // process image, from a working folder it can enter.
     int asOtherAccount (int argc, char** argv)
     {
-        if (argc < 2)
+        if (argc < 3)
             return 2;
 
         if (::setgroups (0, nullptr) != 0 || ::setgid (otherAccount) != 0 || ::setuid (otherAccount) != 0
-            || ::geteuid() != otherAccount)
+            || ::geteuid() != otherAccount || ::chdir ("/") != 0)
             return 5;
 
-        const auto self = velmora::test::currentExecutablePath();
-        const auto mode = "--child-mode=" + std::string (argv[1]);
-        std::vector<char*> args { const_cast<char*> (self.c_str()), const_cast<char*> (mode.c_str()) };
+        const std::string program (argv[1]);
+        const auto mode = "--child-mode=" + std::string (argv[2]);
+        std::vector<char*> args { const_cast<char*> (program.c_str()), const_cast<char*> (mode.c_str()) };
 
-        for (int i = 2; i < argc; ++i)
+        for (int i = 3; i < argc; ++i)
             args.push_back (argv[i]);
 
         args.push_back (nullptr);
-        ::execv (self.c_str(), args.data());
+        ::execv (program.c_str(), args.data());
         return 6;
     }
 
@@ -117,11 +118,12 @@ namespace
 
     // Child (as root): in a private mount namespace with its own empty /var/tmp, puts a
     // hostile entry where JUCE's InterProcessLock keeps "KestrinUpdatesState", then runs
-    // processes of the other account that each skip many products. Nothing outside this
-    // process tree sees the entry. Returns 0 when every helper finished in time.
+    // processes of the other account that each skip many products (running the given copy
+    // of the test binary). Nothing outside this process tree sees the entry. Returns 0 when
+    // every helper finished in time.
     int skipBesideTheOldLockPath (int argc, char** argv)
     {
-        if (argc < 5)
+        if (argc < 6)
             return 2;
 
         if (::unshare (CLONE_NEWNS) != 0
@@ -133,6 +135,7 @@ namespace
         const auto processes = juce::String (argv[2]).getIntValue();
         const juce::String skipsEach (argv[3]);
         const juce::String startAt (argv[4]);
+        const juce::String program (argv[5]);
         const char* oldLock = "/var/tmp/KestrinUpdatesState";
 
         if (kind == "directory")
@@ -163,7 +166,7 @@ namespace
 
         for (int p = 0; p < processes; ++p)
             helpers.push_back (velmora::test::updatecore::startChild ("update-core-as-other-account",
-                                                                      { "update-core-skip-distinct", "maker/p" + juce::String (p), skipsEach, startAt }));
+                                                                      { program, "update-core-skip-distinct", "maker/p" + juce::String (p), skipsEach, startAt }));
 
         int failures = 0;
 
@@ -186,6 +189,46 @@ namespace
     }
 
     VELMORA_CHILD_MODE ("update-core-skip-beside-old-lock-path", skipBesideTheOldLockPath)
+
+    /** A copy of the running test binary that any account can run, in a folder of its own
+        in the temporary folder (made with mkdtemp, then opened to all for reading), removed
+        with the object. The build tree may lie where another account cannot enter, such as
+        a home folder of mode 0700; the binary needs nothing else from it.
+    */
+    class ExecutableCopyForAllAccounts
+    {
+    public:
+        ExecutableCopyForAllAccounts()
+        {
+            auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("velmora-helper-XXXXXX")
+                            .getFullPathName()
+                            .toStdString();
+
+            if (::mkdtemp (path.data()) == nullptr)
+                return;
+
+            folder = juce::File (path);
+            const auto copy = folder.getChildFile ("velmora_tests");
+
+            if (::chmod (path.c_str(), 0755) == 0
+                && juce::File (velmora::test::currentExecutablePath()).copyFileTo (copy)
+                && ::chmod (copy.getFullPathName().toRawUTF8(), 0755) == 0)
+                program = copy;
+        }
+
+        ~ExecutableCopyForAllAccounts()
+        {
+            if (folder != juce::File())
+                folder.deleteRecursively();
+        }
+
+        /** The copy, or no file when it could not be made. */
+        juce::File program;
+
+    private:
+        juce::File folder;
+    };
 
     /** The names of our temporaries of the two update files in the folder. */
     juce::StringArray temporariesIn (const juce::File& folder)
@@ -364,6 +407,8 @@ TEST (UpdateFilesProcesses, AnotherAccountsConcurrentSkipsAreAllKeptWhateverStan
         GTEST_SKIP() << "running helpers as another account needs root";
 
     constexpr int processes = 4, skipsEach = 100;
+    const ExecutableCopyForAllAccounts helperProgram;
+    ASSERT_TRUE (helperProgram.program.existsAsFile());
 
     for (const char* kind : { "absent", "file", "directory", "locked" })
     {
@@ -374,7 +419,9 @@ TEST (UpdateFilesProcesses, AnotherAccountsConcurrentSkipsAreAllKeptWhateverStan
 
         const auto startAt = juce::Time::currentTimeMillis() + 1000;
         const auto result = runChild ("update-core-skip-beside-old-lock-path",
-                                      { kind, juce::String (processes), juce::String (skipsEach), juce::String (startAt) }, 120000);
+                                      { kind, juce::String (processes), juce::String (skipsEach), juce::String (startAt),
+                                        helperProgram.program.getFullPathName() },
+                                      120000);
 
         if (result == noPrivateMounts)
             GTEST_SKIP() << "no private mount namespace for a private /var/tmp";
