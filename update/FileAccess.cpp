@@ -123,7 +123,9 @@ namespace ksupdate
         /** The file that replacing the target through its links replaces: the target
             itself unless it is a symbolic link, else the regular file the link finally
             leads to. False when the link leads nowhere (dangling, a loop, too long) or to
-            anything else, or its path is no UTF-8.
+            anything else, or its path is no UTF-8, and when the link is not this user's
+            own: a link that another account placed in a folder both can write must not
+            steer the write to a file of its choosing.
         */
         bool resolveLink (const juce::File& target, juce::File& resolved)
         {
@@ -134,6 +136,9 @@ namespace ksupdate
 
             if (::lstat (path.toRawUTF8(), &entry) != 0 || ! S_ISLNK (entry.st_mode))
                 return true;
+
+            if (entry.st_uid != ::geteuid())
+                return false;
 
             char* real = ::realpath (path.toRawUTF8(), nullptr);
 

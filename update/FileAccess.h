@@ -41,7 +41,7 @@ namespace ksupdate
         When links are followed and the target is a symbolic link, the regular file it
         finally leads to is replaced instead (its temporary beside it), so the link keeps
         working; a link that leads nowhere (dangling, a loop) or to anything but a
-        regular file is left alone and false returned. Otherwise a link at the target is
+        regular file, or that another account owns, is left alone and false returned. Otherwise a link at the target is
         replaced like a file.
 
         Temporaries are named "." + the replaced file's name + ".tmp-" + 16 hex digits.

@@ -148,6 +148,29 @@ TEST (UpdateFilesHandEdited, ALinkThatLeadsToNoRegularFileIsNeverReplaced)
     }
 }
 
+TEST (UpdateFilesHandEdited, ALinkAnotherAccountPlacedIsReadButNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another account";
+
+    // In a folder that two accounts can write, another account's link could otherwise
+    // make a skip overwrite any file this user can write.
+    UpdateSandbox sandbox;
+    sandbox.folder.createDirectory();
+    const auto victim = sandbox.folder.getChildFile ("victim.txt");
+    writeBytes (victim, "{ \"enabled\": false, \"mine\": true }");
+    ASSERT_TRUE (makeLink (sandbox.stateFile(), "victim.txt"));
+    ASSERT_EQ (::lchown (sandbox.stateFile().getFullPathName().toRawUTF8(), 65534, 65534), 0);
+
+    EXPECT_FALSE (isUpdateCheckEnabled());
+    skipVersion ("arvelle/velmora", "1.3.0");
+
+    EXPECT_EQ (victim.loadFileAsString(), "{ \"enabled\": false, \"mine\": true }");
+    EXPECT_EQ (linkTarget (sandbox.stateFile()), "victim.txt");
+    EXPECT_TRUE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
+    EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
+}
+
 TEST (UpdateFilesHandEdited, FeedJsonStaysStrictAndIsNotFollowed)
 {
     UpdateSandbox sandbox;
