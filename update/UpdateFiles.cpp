@@ -11,6 +11,16 @@
 
 namespace ksupdate
 {
+    namespace
+    {
+        /** A file people edit may be a link they made (a dot-file manager's, say); the
+            program's own files are taken only as they stand. */
+        Links linksOf (JsonSource source)
+        {
+            return source == JsonSource::person ? Links::followed : Links::notFollowed;
+        }
+    }
+
     juce::File getUpdateFolder()
     {
         const auto value = environmentText ("KESTRIN_UPDATE_DIR").trim();
@@ -42,7 +52,7 @@ namespace ksupdate
         const bool person = source == JsonSource::person;
         juce::MemoryBlock data;
 
-        if (! readRegularFile (file, maxJsonFileSize, data, person ? Links::followed : Links::notFollowed))
+        if (! readRegularFile (file, maxJsonFileSize, data, linksOf (source)))
             return {};
 
         return person ? parseLenientJsonFileData (data.getData(), data.getSize())
@@ -61,7 +71,7 @@ namespace ksupdate
 
         return (juce::int64) text.getDataSize() <= maxJsonFileSize
             && replaceFileContent (target, text.getData(), text.getDataSize(),
-                                   source == JsonSource::person ? Links::followed : Links::notFollowed);
+                                   linksOf (source));
     }
 
     juce::var readState()
