@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 #include <sys/stat.h>
 
 namespace ksupdate
@@ -33,23 +35,34 @@ namespace ksupdate
     bool readRegularFile (const juce::File& file, juce::int64 maxSize, juce::MemoryBlock& data,
                           Links links = Links::notFollowed);
 
-    /** Replaces the target by the bytes, through a new temporary file beside it that
-        takes the target's place only once it holds every byte; on any failure the
-        target keeps its old content and the temporary is removed. Returns true when the
-        target was replaced.
-
-        When links are followed and the target is a symbolic link, the regular file it
-        finally leads to is replaced instead (its temporary beside it), so the link keeps
-        working; a link that leads nowhere (dangling, a loop) or to anything but a
-        regular file, or that another account owns, is left alone and false returned. Otherwise a link at the target is
-        replaced like a file.
-
-        Temporaries are named "." + the replaced file's name + ".tmp-" + 16 hex digits.
-        Those that a writer killed mid-write left behind are removed first, so the
-        caller must hold the lock that orders every writer of the target.
+    /** Replaces the target by the bytes, through FilePlace: the place is located once
+        (through links only when links says so, and only through this user's own links)
+        and then replaced with its old content kept on any failure. Returns true when the
+        target was replaced. A link that leads nowhere, to anything but a regular file,
+        or through another account's link, is left alone and false returned. The caller
+        must hold the lock that orders every writer of the target.
     */
     bool replaceFileContent (const juce::File& target, const void* data, size_t size,
                              Links links = Links::notFollowed);
+
+    /** Reads from the descriptor until the end of the file, but no more than limit bytes,
+        into data (replacing its content); expected is the size the file is believed to
+        have. False when reading fails. Safe on any thread.
+    */
+    bool readUpTo (int fd, juce::MemoryBlock& data, size_t expected, size_t limit);
+
+    /** Writes every byte to the descriptor, retrying short writes; false on failure. */
+    bool writeAll (int fd, const void* data, size_t size);
+
+    /** The name that the temporaries of a file of this name begin with: "." + the name +
+        ".tmp-"; 16 hex digits follow. */
+    std::string temporaryPrefixOf (const std::string& name);
+
+    /** The number of hex digits that end a temporary's name. */
+    constexpr size_t temporaryDigits = 16;
+
+    /** True when the name (bytes, not yet text) is one of a temporary with that prefix. */
+    bool isTemporaryName (const std::string& name, const std::string& prefix);
 
     /** True when the name is one that replaceFileContent gives a temporary of the target. */
     bool isTemporaryNameOf (const juce::String& name, const juce::File& target);

@@ -47,6 +47,16 @@ namespace ksupdate
         return any;
     }
 
+    bool PendingSkips::hasSkipsFor (const juce::File& stateFile) const
+    {
+        const std::lock_guard<std::mutex> sl (mutex);
+        const auto file = stateFile.getFullPathName();
+
+        return std::any_of (skips.begin(), skips.end(), [&] (const Skip& s) {
+            return s.stateFile == file;
+        });
+    }
+
     void PendingSkips::forget (const juce::File& stateFile)
     {
         const std::lock_guard<std::mutex> sl (mutex);

@@ -27,6 +27,9 @@ namespace ksupdate
         */
         bool applyTo (const juce::File& stateFile, juce::DynamicObject& root) const;
 
+        /** True when skips are kept for the state file. */
+        bool hasSkipsFor (const juce::File& stateFile) const;
+
         /** Drops the skips kept for the state file (once they were written). */
         void forget (const juce::File& stateFile);
 

@@ -1,6 +1,7 @@
 #include "update/UpdateFiles.h"
 
 #include "update/FileAccess.h"
+#include "update/FilePlace.h"
 #include "update/OneLineJson.h"
 #include "update/PendingSkips.h"
 #include "update/SafeJson.h"
@@ -18,6 +19,103 @@ namespace ksupdate
         Links linksOf (JsonSource source)
         {
             return source == JsonSource::person ? Links::followed : Links::notFollowed;
+        }
+
+        juce::var parseAs (JsonSource source, const void* data, size_t size)
+        {
+            return source == JsonSource::person ? parseLenientJsonFileData (data, size)
+                                                : parseJsonFileData (data, size);
+        }
+
+        /** The value's file text in the layout, provided the source's reader reads it
+            back: a multi-line text beyond the size limit is laid out on one line instead.
+            Nothing when neither reads back (a value beyond the readers' limits).
+        */
+        std::optional<juce::MemoryBlock> fileTextThatReadsBack (const juce::var& value, JsonLayout layout, JsonSource source)
+        {
+            for (const auto tried : { layout, JsonLayout::oneLine })
+            {
+                juce::MemoryOutputStream text;
+
+                if (tried == JsonLayout::oneLine)
+                    writeOneLineJson (text, value);
+                else
+                    text.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
+
+                if ((juce::int64) text.getDataSize() <= maxJsonFileSize
+                    && ! parseAs (source, text.getData(), text.getDataSize()).isVoid())
+                    return text.getMemoryBlock();
+
+                if (tried == JsonLayout::oneLine)
+                    break;
+            }
+
+            return {};
+        }
+
+        /** True when a rewrite of the state file loses nothing of what its bytes say:
+            they read strictly, as an object. A file read only leniently (bytes that are
+            no UTF-8, numbers beyond range) or read as no object would lose some of it.
+        */
+        bool readsWhole (const juce::MemoryBlock& bytes)
+        {
+            return isJsonObject (parseJsonFileData (bytes.getData(), bytes.getSize()));
+        }
+
+        /** What is left of a state that cannot be written as it is: its opt-out, as it
+            reads, and its skips. */
+        juce::var essentialsOf (const juce::var& state)
+        {
+            auto* essentials = new juce::DynamicObject();
+
+            if (state.hasProperty ("enabled"))
+                essentials->setProperty ("enabled", isUpdateCheckEnabledIn (state));
+
+            if (auto* skipped = state["skipped"].getDynamicObject())
+                essentials->setProperty ("skipped", skipped->clone().get());
+
+            return juce::var (essentials);
+        }
+
+        /** Writes the skips that wait for the state file, through exactly the file that
+            is read (FilePlace): the state read from it, with the skips applied. A file
+            whose content the rewrite cannot keep whole (unreadable, read only in part,
+            no object, or beyond what can be written back) is first kept beside it, never
+            overwritten. Nothing when no place can be decided (a link of another
+            account, say): the skips then keep waiting. The caller holds the lock.
+        */
+        std::optional<juce::var> writeWaitingSkips (const juce::File& file)
+        {
+            const auto place = FilePlace::locate (file, Links::followed);
+
+            if (! place.has_value())
+                return {};
+
+            juce::MemoryBlock bytes;
+            const auto content = place->read (maxJsonFileSize, bytes);
+            auto root = content == FilePlace::Content::read ? parseLenientJsonFileData (bytes.getData(), bytes.getSize())
+                                                            : juce::var();
+            auto keepOld = content == FilePlace::Content::unreadable
+                        || (content == FilePlace::Content::read && ! readsWhole (bytes));
+
+            if (! isJsonObject (root))
+                root = juce::var (new juce::DynamicObject());
+
+            auto& skips = PendingSkips::getInstance();
+            skips.applyTo (file, *root.getDynamicObject());
+            auto text = fileTextThatReadsBack (root, JsonLayout::multiLine, JsonSource::person);
+
+            if (! text.has_value())
+            {
+                root = essentialsOf (root);
+                text = fileTextThatReadsBack (root, JsonLayout::multiLine, JsonSource::person);
+                keepOld = true;
+            }
+
+            if (text.has_value() && place->replaceWith (text->getData(), text->getSize(), keepOld))
+                skips.forget (file);
+
+            return root;
         }
     }
 
@@ -49,46 +147,38 @@ namespace ksupdate
 
     juce::var readJsonFile (const juce::File& file, JsonSource source)
     {
-        const bool person = source == JsonSource::person;
         juce::MemoryBlock data;
 
         if (! readRegularFile (file, maxJsonFileSize, data, linksOf (source)))
             return {};
 
-        return person ? parseLenientJsonFileData (data.getData(), data.getSize())
-                      : parseJsonFileData (data.getData(), data.getSize());
+        return parseAs (source, data.getData(), data.getSize());
     }
 
     bool writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout, JsonSource source)
     {
-        // The whole text as it will lie on disk (UTF-8, no byte-order mark).
-        juce::MemoryOutputStream text;
-
-        if (layout == JsonLayout::oneLine)
-            writeOneLineJson (text, value);
-        else
-            text.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
-
-        return (juce::int64) text.getDataSize() <= maxJsonFileSize
-            && replaceFileContent (target, text.getData(), text.getDataSize(),
-                                   linksOf (source));
+        const auto text = fileTextThatReadsBack (value, layout, source);
+        return text.has_value() && replaceFileContent (target, text->getData(), text->getSize(), linksOf (source));
     }
 
     juce::var readState()
     {
         const auto file = getStateFile();
         const ScopedStateLock holder (file.getParentDirectory());
+        auto& skips = PendingSkips::getInstance();
+
+        // Skips that are still waiting are written once the lock is held.
+        if (holder.isLocked() && skips.hasSkipsFor (file))
+            if (auto written = writeWaitingSkips (file))
+                return *written;
+
         auto root = holder.isLocked() ? readJsonFile (file, JsonSource::person) : juce::var();
 
         if (! isJsonObject (root))
             root = juce::var (new juce::DynamicObject());
 
-        // Skips that are still waiting count as made; once the lock is held they are
-        // written (a root that was no object is then replaced, as by skipVersion).
-        if (PendingSkips::getInstance().applyTo (file, *root.getDynamicObject()) && holder.isLocked()
-            && writeJsonFile (file, root, JsonLayout::multiLine, JsonSource::person))
-            PendingSkips::getInstance().forget (file);
-
+        // Skips that could not be written count as made.
+        skips.applyTo (file, *root.getDynamicObject());
         return root;
     }
 
@@ -154,18 +244,33 @@ namespace ksupdate
 
         auto root = readJsonFile (file);
 
-        if (! isJsonObject (root))
-            root = juce::var (new juce::DynamicObject());
+        // A service that is going away writes nothing.
+        if (shouldGiveUp && shouldGiveUp())
+            return false;
 
-        auto* object = root.getDynamicObject();
-        object->setProperty ("attemptedAt", time);
+        auto record = [&] (juce::var into) {
+            if (! isJsonObject (into))
+                into = juce::var (new juce::DynamicObject());
 
-        if (! fetchedFeed.isVoid())
-        {
-            object->setProperty ("fetchedAt", time);
-            object->setProperty ("feed", fetchedFeed);
-        }
+            auto* object = into.getDynamicObject();
+            object->setProperty ("attemptedAt", time);
 
-        return writeJsonFile (file, root, JsonLayout::oneLine);
+            if (! fetchedFeed.isVoid())
+            {
+                object->setProperty ("fetchedAt", time);
+                object->setProperty ("feed", fetchedFeed);
+            }
+
+            return fileTextThatReadsBack (into, JsonLayout::oneLine, JsonSource::program);
+        };
+
+        // Keys that others added to the root stay, unless the root would then hold more
+        // than the reader takes: the attempt goes into a new root then.
+        auto text = record (root);
+
+        if (! text.has_value())
+            text = record ({});
+
+        return text.has_value() && replaceFileContent (file, text->getData(), text->getSize());
     }
 }

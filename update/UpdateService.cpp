@@ -118,22 +118,30 @@ namespace ksupdate
             const auto now = juce::Time::currentTimeMillis();
             juce::var newFeed;
 
+            // Each step's work is bounded whatever the body holds (the readers' limits), and
+            // the exit flag is asked between steps: the service's destruction waits for
+            // one step at the most.
             if (error.isEmpty())
                 newFeed = parseFeedBody (body.getData(), body.getSize());
+
+            if (threadShouldExit())
+                return;
 
             const auto failure = error.isNotEmpty() ? error
                                : newFeed.isVoid()   ? juce::String ("The update feed could not be read.")
                                                     : juce::String();
 
-            // The wait for the lock ends early when the service is being destroyed; then
-            // nothing is handed over either.
-            if (! recordFetchAttempt (now, failure.isEmpty() ? newFeed : juce::var(), [this] {
-                    return threadShouldExit();
-                }))
-                UnrecordedAttempt::get().remember (getFeedCacheFile(), now, failure.isEmpty());
+            // The wait for the lock, and the record itself, end early when the service is
+            // being destroyed; then nothing is written or handed over.
+            const auto recorded = recordFetchAttempt (now, failure.isEmpty() ? newFeed : juce::var(), [this] {
+                return threadShouldExit();
+            });
 
             if (threadShouldExit())
                 return;
+
+            if (! recorded)
+                UnrecordedAttempt::get().remember (getFeedCacheFile(), now, failure.isEmpty());
 
             owner.deliverResult (failure.isEmpty() ? newFeed : juce::var(), failure, now);
         }

@@ -1,0 +1,294 @@
+#include "update/FilePlace.h"
+
+#include <vector>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ksupdate
+{
+    namespace
+    {
+        /** As many links as the system itself follows in one path. */
+        constexpr int maxLinks = 40;
+
+        /** The most numbers tried after a kept file's date when names are taken. */
+        constexpr int maxKeptNumbers = 100;
+
+        /** Only this user's own links are followed, and the administrator's (the system's
+            own, such as a folder moved elsewhere): that account can write anything anyway.
+        */
+        bool isTrustedLink (const struct stat& link)
+        {
+            return link.st_uid == ::geteuid() || link.st_uid == 0;
+        }
+
+        /** The target of the link open at fd (O_PATH | O_NOFOLLOW), read from that
+            descriptor; false when it cannot be read or is too long. */
+        bool readLink (int fd, std::string& target)
+        {
+            char buffer[PATH_MAX];
+            const auto size = ::readlinkat (fd, "", buffer, sizeof (buffer));
+
+            if (size <= 0 || (size_t) size >= sizeof (buffer))
+                return false;
+
+            target.assign (buffer, (size_t) size);
+            return true;
+        }
+
+        /** Opens the folder that path names, relative to the folder open at base (or
+            from the root, when path is absolute), one name at a time, without letting
+            the system follow any link: each link on the way is checked and followed here,
+            counted in links. Returns an invalid descriptor on any failure.
+        */
+        ScopedFd openFolder (int base, const std::string& path, int& links)
+        {
+            ScopedFd current (path.front() == '/' ? ::open ("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                                  : ::openat (base, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            size_t start = 0;
+
+            while (current.isValid() && start < path.size())
+            {
+                auto end = path.find ('/', start);
+
+                if (end == std::string::npos)
+                    end = path.size();
+
+                const auto part = path.substr (start, end - start);
+                start = end + 1;
+
+                if (part.empty() || part == ".")
+                    continue;
+
+                ScopedFd next (::openat (current.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+                struct stat info
+                {
+                };
+
+                if (! next.isValid() || ::fstat (next.get(), &info) != 0)
+                    return {};
+
+                if (S_ISDIR (info.st_mode))
+                {
+                    current = std::move (next);
+                    continue;
+                }
+
+                std::string target;
+
+                if (! S_ISLNK (info.st_mode) || ! isTrustedLink (info) || ++links > maxLinks
+                    || ! readLink (next.get(), target))
+                    return {};
+
+                current = openFolder (current.get(), target, links);
+            }
+
+            return current;
+        }
+
+        std::string keptDate()
+        {
+            return juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S").toStdString();
+        }
+    }
+
+    FilePlace::FilePlace (ScopedFd folderToUse, std::string nameInFolder, const struct stat* found)
+        : folder (std::move (folderToUse)), name (std::move (nameInFolder)), exists (found != nullptr)
+    {
+        if (found != nullptr)
+            info = *found;
+    }
+
+    std::optional<FilePlace> FilePlace::locate (const juce::File& file, Links links)
+    {
+        ScopedFd folder (::open (file.getParentDirectory().getFullPathName().toRawUTF8(),
+                                 O_PATH | O_DIRECTORY | O_CLOEXEC));
+        auto name = file.getFileName().toStdString();
+
+        if (! folder.isValid() || name.empty())
+            return {};
+
+        for (int followed = 0;;)
+        {
+            ScopedFd entry (::openat (folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            struct stat info
+            {
+            };
+
+            if (! entry.isValid())
+            {
+                // A missing file is a place to create it; a link that leads there dangles.
+                if (errno == ENOENT && followed == 0)
+                    return FilePlace (std::move (folder), std::move (name), nullptr);
+
+                return {};
+            }
+
+            if (::fstat (entry.get(), &info) != 0)
+                return {};
+
+            if (links == Links::notFollowed || ! S_ISLNK (info.st_mode))
+            {
+                if (followed > 0 && ! S_ISREG (info.st_mode))
+                    return {};
+
+                return FilePlace (std::move (folder), std::move (name), &info);
+            }
+
+            std::string target;
+
+            if (! isTrustedLink (info) || ++followed > maxLinks || ! readLink (entry.get(), target))
+                return {};
+
+            const auto slash = target.rfind ('/');
+            auto base = slash == std::string::npos ? target : target.substr (slash + 1);
+
+            // A target that ends in a slash, "." or ".." names a folder, no file.
+            if (base.empty() || base == "." || base == "..")
+                return {};
+
+            if (slash != std::string::npos)
+            {
+                folder = openFolder (folder.get(), target.substr (0, slash + 1), followed);
+
+                if (! folder.isValid())
+                    return {};
+            }
+
+            name = std::move (base);
+        }
+    }
+
+    FilePlace::Content FilePlace::read (juce::int64 maxSize, juce::MemoryBlock& data) const
+    {
+        data.reset();
+
+        if (! exists)
+            return Content::missing;
+
+        if (! S_ISREG (info.st_mode))
+            return Content::notRegular;
+
+        const ScopedFd in (::openat (folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened
+        {
+        };
+
+        // What is read must be the file that was located.
+        if (! in.isValid() || ::fstat (in.get(), &opened) != 0 || ! S_ISREG (opened.st_mode)
+            || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino || opened.st_size > maxSize)
+            return Content::unreadable;
+
+        // At most one byte past the limit, so that a file that grew is refused.
+        if (! readUpTo (in.get(), data, (size_t) opened.st_size, (size_t) maxSize + 1)
+            || (juce::int64) data.getSize() > maxSize)
+        {
+            data.reset();
+            return Content::unreadable;
+        }
+
+        return Content::read;
+    }
+
+    bool FilePlace::replaceWith (const void* data, size_t size, bool keepOld) const
+    {
+        removeTemporaries();
+
+        juce::Random random;
+        std::string temporary;
+        ScopedFd out;
+
+        for (int attempt = 0; attempt < 8 && ! out.isValid(); ++attempt)
+        {
+            const auto digits = juce::String::toHexString (random.nextInt64()).paddedLeft ('0', (int) temporaryDigits);
+            temporary = temporaryPrefixOf (name) + digits.toStdString();
+            out = ScopedFd (::openat (folder.get(), temporary.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+
+            if (! out.isValid() && errno != EEXIST)
+                return false;
+        }
+
+        if (! out.isValid())
+            return false;
+
+        // The replaced file keeps its permissions (a private file stays private).
+        if (holdsRegularFile())
+            ::fchmod (out.get(), info.st_mode & 07777);
+
+        // A short write (full disk, size limit, I/O error) must never replace a good
+        // file: only a temporary that holds every byte, on disk, may take its place.
+        bool complete = writeAll (out.get(), data, size) && (::fsync (out.get()) == 0 || errno == EINVAL);
+        complete = (::close (out.release()) == 0) && complete;
+
+        if (complete && (! keepOld || ! holdsRegularFile() || keepOldFile())
+            && ::renameat (folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0)
+        {
+            const ScopedFd folderToSync (::openat (folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+            if (folderToSync.isValid())
+                ::fsync (folderToSync.get());
+
+            return true;
+        }
+
+        ::unlinkat (folder.get(), temporary.c_str(), 0);
+        return false;
+    }
+
+    bool FilePlace::keepOldFile() const
+    {
+        const auto base = name + keptNamePrefix + keptDate();
+
+        // A second name for the file (it keeps its place until the new file takes it);
+        // where the file system has no such names, the file is renamed instead. Neither
+        // ever replaces a name that exists.
+        for (const bool byLink : { true, false })
+        {
+            for (int number = 1; number <= maxKeptNumbers; ++number)
+            {
+                const auto kept = number == 1 ? base : base + "-" + std::to_string (number);
+                const int result = byLink ? ::linkat (folder.get(), name.c_str(), folder.get(), kept.c_str(), 0)
+                                          : ::renameat2 (folder.get(), name.c_str(), folder.get(), kept.c_str(), RENAME_NOREPLACE);
+
+                if (result == 0)
+                    return true;
+
+                if (errno != EEXIST)
+                    break;
+            }
+        }
+
+        return false;
+    }
+
+    void FilePlace::removeTemporaries() const
+    {
+        const auto prefix = temporaryPrefixOf (name);
+        std::vector<std::string> leftovers;
+        ScopedFd listed (::openat (folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+        if (! listed.isValid())
+            return;
+
+        if (auto* dir = ::fdopendir (listed.get()))
+        {
+            listed.release();   // the stream owns it now
+
+            while (auto* entry = ::readdir (dir))
+                if (isTemporaryName (entry->d_name, prefix))
+                    leftovers.push_back (entry->d_name);
+
+            ::closedir (dir);
+        }
+
+        // A folder of that name is not touched (unlinkat removes no folder).
+        for (const auto& leftover : leftovers)
+            ::unlinkat (folder.get(), leftover.c_str(), 0);
+    }
+}

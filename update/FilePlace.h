@@ -1,0 +1,92 @@
+#pragma once
+
+#include "update/FileAccess.h"
+#include "update/ScopedFd.h"
+
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace ksupdate
+{
+    /** Where a file lies: an open descriptor of the folder that holds it, and its name in
+        that folder. The place is decided once, on descriptors, and every later step
+        (reading, keeping the old file, replacing it) acts on that folder descriptor and
+        that name, so nothing that changes along the path in between can steer a step
+        elsewhere.
+
+        Thread safety: an object belongs to one thread. The files it acts on are guarded
+        by the update folder's lock.
+    */
+    class FilePlace
+    {
+    public:
+        /** What stood at the place when it was located, as read now. */
+        enum class Content
+        {
+            missing,      ///< no file there
+            read,         ///< a regular file, read whole
+            unreadable,   ///< a regular file that cannot be read (no permission, too large, changed)
+            notRegular    ///< a directory, FIFO, device or socket: never opened
+        };
+
+        /** Locates the file at the path. The folder that holds it is opened as the path
+            names it. With Links::notFollowed the place is that folder and the file's name,
+            whatever stands there.
+
+            With Links::followed a symbolic link at the path is followed hop by hop: each
+            link is opened itself (O_PATH | O_NOFOLLOW), its owner checked and its target
+            read from that same descriptor, and every folder on the way to the target is
+            opened the same way, links among them checked likewise. Every link on the way
+            must belong to this user (or to the system's administrator): another account's
+            link decides nothing. The place is then the folder and the name the last link
+            leads to, which must be a regular file.
+
+            Returns nothing when no place can be decided: the folder cannot be opened, a
+            link belongs to another account, leads nowhere (dangling, a loop, more than 40
+            links) or to anything but a regular file.
+        */
+        static std::optional<FilePlace> locate (const juce::File& file, Links links);
+
+        /** Reads the regular file at the place whole into data (replacing its content), as
+            long as it is the file that was located and holds at most maxSize bytes. Never
+            blocks on the file.
+        */
+        Content read (juce::int64 maxSize, juce::MemoryBlock& data) const;
+
+        /** Replaces what stands at the place by the bytes: through a new temporary in the
+            place's folder, flushed to disk before it takes the place, then the folder
+            flushed. A regular file replaced keeps its permissions. On any failure what
+            stood there stays as it was, the temporary is removed, and false is returned.
+
+            With keepOld, a regular file at the place is first kept in the same folder under
+            a name of its own (keptNamePrefix, a date and time, and a number when that
+            is taken), which is never one that exists already: a kept file is never
+            overwritten. When it cannot be kept, nothing is replaced.
+
+            Temporaries that a writer killed mid-write left in the folder are removed first,
+            so the caller must hold the lock that orders every writer of the file.
+        */
+        bool replaceWith (const void* data, size_t size, bool keepOld = false) const;
+
+        /** True when a regular file stood at the place when it was located. */
+        bool holdsRegularFile() const noexcept { return exists && S_ISREG (info.st_mode); }
+
+        /** What a kept file's name begins with, after the kept file's own name. */
+        static constexpr const char* keptNamePrefix = ".kept-";
+
+    private:
+        FilePlace (ScopedFd folderToUse, std::string nameInFolder, const struct stat* found);
+
+        bool keepOldFile() const;
+        void removeTemporaries() const;
+
+        ScopedFd folder;
+        std::string name;
+        bool exists = false;
+        struct stat info
+        {
+        };
+    };
+}
