@@ -217,9 +217,10 @@ namespace ksupdate
         if (! out.isValid())
             return false;
 
-        // The replaced file keeps its permissions (a private file stays private).
+        // The replaced file keeps its permissions (a private file stays private), except
+        // that its user may read and write it: the program must read back what it wrote.
         if (holdsRegularFile())
-            ::fchmod (out.get(), info.st_mode & 07777);
+            ::fchmod (out.get(), (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
 
         // A short write (full disk, size limit, I/O error) must never replace a good
         // file: only a temporary that holds every byte, on disk, may take its place.

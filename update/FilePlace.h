@@ -57,7 +57,8 @@ namespace ksupdate
 
         /** Replaces what stands at the place by the bytes: through a new temporary in the
             place's folder, flushed to disk before it takes the place, then the folder
-            flushed. A regular file replaced keeps its permissions. On any failure what
+            flushed. A regular file replaced keeps its permissions, to which its user's
+            reading and writing are added. On any failure what
             stood there stays as it was, the temporary is removed, and false is returned.
 
             With keepOld, a regular file at the place is first kept in the same folder under

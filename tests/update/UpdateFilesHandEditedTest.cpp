@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "update/FilePlace.h"
 #include "update/SafeJson.h"
 #include "update/UpdateFiles.h"
 #include "update/support/UpdateSandbox.h"
 
+#include <atomic>
+#include <iostream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -207,4 +210,217 @@ TEST (UpdateFilesHandEdited, RecordingAnAttemptReportsWhetherItWasWritten)
     ASSERT_TRUE (sandbox.feedFile().deleteRecursively());
     EXPECT_TRUE (recordFetchAttempt (5, {}, {}));
     EXPECT_EQ ((juce::int64) readFeedCache()["attemptedAt"], 5);
+}
+
+namespace
+{
+    /** The files a skip kept of the given file, beside it, by name. */
+    juce::Array<juce::File> keptFilesOf (const juce::File& file)
+    {
+        auto kept = file.getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                              file.getFileName() + FilePlace::keptNamePrefix + "*");
+        kept.sort();
+        return kept;
+    }
+
+    std::string bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
+    }
+}
+
+TEST (UpdateFilesHandEdited, ASkipKeepsAFileItCannotRewriteWholeBesideIt)
+{
+    // What a person wrote that the program reads only in part, or not at all: the skip
+    // still lands as it always did, but the old bytes are kept beside the new file first.
+    std::string tooLarge = "{ \"enabled\": false }";
+    tooLarge.resize ((size_t) maxJsonFileSize + 1, ' ');
+
+    const struct
+    {
+        const char* what;
+        std::string state;
+        bool enabledAfter;   // as the new state.json reads
+        bool kept;
+    } cases[] = {
+        { "a NUL escaped in a text", "{ \"enabled\": false, \"a\": \"x\\u0000y\" }", true, true },
+        { "an empty key", "{ \"\": 1, \"enabled\": false }", true, true },
+        { "a syntax error", "{ \"enabled\": false,\n  \"skipped\": { \"maker/other\": \"2.0\" ", true, true },
+        { "beyond the size limit", tooLarge, true, true },
+        { "JSON that is no object", "[ \"enabled\", false ]", true, true },
+        { "Latin-1 in a note", "{ \"enabled\": false, \"note\": \"caf\xe9\" }", false, true },
+        { "a number beyond 64 bits", "{ \"enabled\": false, \"n\": 123456789012345678901234567890 }", false, true },
+        { "what the program writes", "{\r\n  \"enabled\": false\r\n}", false, false },
+        { "no file", "", true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        UpdateSandbox sandbox;
+        sandbox.folder.createDirectory();
+
+        if (! c.state.empty())
+            writeBytes (sandbox.stateFile(), c.state);
+
+        skipVersion ("arvelle/velmora", "1.3.0");
+
+        // The new file reads strictly (the program wrote it), holds the skip, and keeps the
+        // opt-out wherever the old file could be read.
+        const auto written = bytesOf (sandbox.stateFile());
+        const auto state = parseJsonFileData (written.data(), written.size());
+        ASSERT_TRUE (isJsonObject (state));
+        EXPECT_EQ (state["skipped"]["arvelle/velmora"].toString(), "1.3.0");
+        EXPECT_EQ (isUpdateCheckEnabled(), c.enabledAfter);
+
+        const auto kept = keptFilesOf (sandbox.stateFile());
+        ASSERT_EQ (kept.size(), c.kept ? 1 : 0);
+
+        if (c.kept)
+        {
+            EXPECT_EQ (bytesOf (kept[0]), c.state);
+
+            // A later skip of a file that is whole keeps nothing more; one of a file that
+            // is again read only in part keeps it under a new name, the first untouched.
+            skipVersion ("arvelle/velmora", "1.3.1");
+            EXPECT_EQ (keptFilesOf (sandbox.stateFile()).size(), 1);
+
+            writeBytes (sandbox.stateFile(), "{ \"enabled\": false, \"note\": \"\xe9t\xe9\" }");
+            skipVersion ("arvelle/velmora", "1.3.2");
+            const auto both = keptFilesOf (sandbox.stateFile());
+            ASSERT_EQ (both.size(), 2);
+            EXPECT_TRUE (both.contains (kept[0]));
+            EXPECT_EQ (bytesOf (kept[0]), c.state);
+            EXPECT_FALSE (isUpdateCheckEnabled());
+        }
+
+        EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
+    }
+}
+
+namespace
+{
+    constexpr uid_t otherAccount = 65534;   // "nobody"
+
+    /** A link of the other account (root gives it away). */
+    bool makeOthersLink (const juce::File& link, const juce::String& target)
+    {
+        return makeLink (link, target) && ::lchown (link.getFullPathName().toRawUTF8(), otherAccount, otherAccount) == 0;
+    }
+}
+
+TEST (UpdateFilesHandEdited, NoLinkOfAnotherAccountOnTheWayLetsASkipThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give links to another account";
+
+    // state.json is this user's own link; somewhere further along the way to the file it
+    // finally names stands a link of another account. Each case, with the other
+    // account's link made this user's own, must lead the skip to the victim file: so the
+    // refusal comes from that one link's owner.
+    const struct
+    {
+        const char* what;
+        const char* stateTarget;
+        const char* othersLink;
+        const char* othersTarget;
+    } cases[] = {
+        { "second link of a chain", "hop", "hop", "victim/state.json" },
+        { "third link of a chain", "mine", "hop", "victim/state.json" },
+        { "a folder on the way", "through/state.json", "through", "victim" },
+        { "a folder on the way, absolute", "@/through/state.json", "through", "@/victim" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const bool othersOwn : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.what) + (othersOwn ? ", another account's link" : ", this user's link"));
+            UpdateSandbox sandbox;
+            const auto root = sandbox.folder.getFullPathName();
+            auto expand = [&] (const char* path) {
+                return juce::String (path).replace ("@", root);
+            };
+
+            const auto victim = sandbox.folder.getChildFile ("victim/state.json");
+            writeBytes (victim, "{ \"enabled\": false, \"victim\": true }");
+            ASSERT_TRUE (makeLink (sandbox.stateFile(), expand (c.stateTarget)));
+
+            if (juce::String (c.stateTarget) == "mine")
+                ASSERT_TRUE (makeLink (sandbox.folder.getChildFile ("mine"), "hop"));
+
+            const auto othersLink = sandbox.folder.getChildFile (c.othersLink);
+            ASSERT_TRUE (othersOwn ? makeOthersLink (othersLink, expand (c.othersTarget))
+                                   : makeLink (othersLink, expand (c.othersTarget)));
+
+            // Read through, whoever's the links are.
+            EXPECT_FALSE (isUpdateCheckEnabled());
+            skipVersion ("arvelle/velmora", "1.3.0");
+            EXPECT_TRUE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
+
+            const auto victimState = parseJsonText (victim.loadFileAsString());
+
+            if (othersOwn)
+                EXPECT_EQ (victim.loadFileAsString(), "{ \"enabled\": false, \"victim\": true }");
+            else
+                EXPECT_EQ (victimState["skipped"]["arvelle/velmora"].toString(), "1.3.0");
+
+            EXPECT_EQ (linkTarget (sandbox.stateFile()), expand (c.stateTarget));
+            EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
+            EXPECT_EQ (hiddenFilesIn (victim.getParentDirectory()), juce::StringArray());
+        }
+    }
+}
+
+TEST (UpdateFilesHandEdited, ASwapRaceNeverWritesThroughAnotherAccountsLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give links to another account";
+
+    // Another account, able to write the update folder, swaps state.json between this
+    // user's own link and a link of its own to a file it wants overwritten, as fast as it
+    // can, while this user skips versions.
+    UpdateSandbox sandbox;
+    sandbox.folder.createDirectory();
+    const auto own = sandbox.folder.getChildFile ("own.json");
+    const auto victim = sandbox.folder.getChildFile ("victim.txt");
+    writeBytes (own, "{}");
+    writeBytes (victim, "precious");
+    ASSERT_TRUE (makeLink (sandbox.stateFile(), "own.json"));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> swaps { 0 };
+    std::thread swapper ([&] {
+        const auto mine = sandbox.folder.getChildFile ("mine.tmp").getFullPathName();
+        const auto theirs = sandbox.folder.getChildFile ("theirs.tmp").getFullPathName();
+        const auto state = sandbox.stateFile().getFullPathName();
+
+        while (! stop)
+        {
+            ::symlink ("victim.txt", theirs.toRawUTF8());
+            ::lchown (theirs.toRawUTF8(), otherAccount, otherAccount);
+            ::rename (theirs.toRawUTF8(), state.toRawUTF8());
+            ::symlink ("own.json", mine.toRawUTF8());
+            ::rename (mine.toRawUTF8(), state.toRawUTF8());
+            ++swaps;
+        }
+    });
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    int skips = 0;
+
+    for (; skips < 3000 && juce::Time::getMillisecondCounter() < deadline; ++skips)
+        skipVersion ("arvelle/velmora", "1.0." + juce::String (skips));
+
+    stop = true;
+    swapper.join();
+
+    std::cout << "[ figures  ] swap race: " << skips << " skips against " << swaps.load() << " swaps" << std::endl;
+    EXPECT_EQ (victim.loadFileAsString(), "precious");
+    EXPECT_GT (skips, 100);
+
+    // The skips went to this user's own file.
+    EXPECT_TRUE (parseJsonText (own.loadFileAsString())["skipped"].isObject());
 }

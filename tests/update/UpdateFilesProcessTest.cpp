@@ -444,3 +444,43 @@ TEST (UpdateFilesProcesses, AnotherAccountsConcurrentSkipsAreAllKeptWhateverStan
         EXPECT_EQ (info.st_uid, otherAccount);
     }
 }
+
+TEST (UpdateFilesProcesses, AStateFileTheUserMayNotReadIsKeptBesideTheSkip)
+{
+    // A state.json without read permission for its user reads as missing; the skip
+    // replaces it, as it would any file that cannot be read, but keeps it beside it first.
+    UpdateSandbox sandbox;
+    ASSERT_TRUE (sandbox.folder.createDirectory());
+    const std::string written = "{ \"enabled\": false, \"mine\": true }";
+    const auto path = sandbox.stateFile().getFullPathName();
+    ASSERT_TRUE (sandbox.stateFile().replaceWithData (written.data(), written.size()));
+    ASSERT_EQ (::chmod (path.toRawUTF8(), 0), 0);
+
+    // Root reads whatever it likes: the skip then runs as another account, which owns the
+    // folder and the file.
+    if (::geteuid() == 0)
+    {
+        const ExecutableCopyForAllAccounts helperProgram;
+        ASSERT_TRUE (helperProgram.program.existsAsFile());
+        ASSERT_EQ (::chown (sandbox.folder.getFullPathName().toRawUTF8(), otherAccount, otherAccount), 0);
+        ASSERT_EQ (::chown (path.toRawUTF8(), otherAccount, otherAccount), 0);
+
+        EXPECT_EQ (runChild ("update-core-as-other-account",
+                             { helperProgram.program.getFullPathName(), "update-core-skip-distinct", "maker/p", "1",
+                               juce::String (juce::Time::currentTimeMillis()) }),
+                   0);
+    }
+    else
+    {
+        skipVersion ("maker/p-0", "1.0");
+    }
+
+    const auto kept = sandbox.folder.findChildFiles (juce::File::findFiles, false, "state.json.kept-*");
+    ASSERT_EQ (kept.size(), 1);
+    ::chmod (kept[0].getFullPathName().toRawUTF8(), 0600);
+    EXPECT_EQ (kept[0].loadFileAsString().toStdString(), written);
+
+    const auto state = parseJsonText (sandbox.stateFile().loadFileAsString());
+    EXPECT_EQ (keysOf (state), juce::StringArray ({ "skipped" }));
+    EXPECT_EQ (state["skipped"]["maker/p-0"].toString(), "1.0");
+}

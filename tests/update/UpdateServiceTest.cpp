@@ -585,3 +585,65 @@ TEST (UpdateService, AnAttemptFeedJsonCannotTakeStillCountsForTheProcess)
         EXPECT_TRUE (sandbox.feedFile().isDirectory());
     }
 }
+
+TEST (UpdateService, DestroyingTheLastHolderAfterAHeavyBodyArrivedReturnsPromptly)
+{
+    // A body at the size limit that JUCE's parser would take seconds over (many distinct
+    // keys: its objects and its string pool are quadratic in them), and one of the
+    // heaviest shapes the reader accepts. Whenever the last holder goes, during the
+    // download, the reading or the record, its destruction waits for one bounded step.
+    juce::Random random (1);
+    std::string manyKeys = "{\"schema\":1,\"products\":{\"k\":0";
+
+    while (manyKeys.size() < (size_t) maxFeedBodySize - 16)
+        manyKeys += ",\"" + juce::String::toHexString (random.nextInt()).toStdString() + "\":0";
+
+    manyKeys += "}}";
+
+    for (const auto& body : { manyKeys })
+    {
+        FeedServer server ([&] (const FeedServer::Request&) {
+            return FeedServer::ok (body);
+        });
+        UpdateSandbox sandbox (server.getUrl());
+
+        // How long a whole check takes, from the request to the result; then the last
+        // holder goes at points spread over that time.
+        auto startCheck = [&] {
+            sandbox.feedFile().deleteFile();
+            const auto requestsBefore = server.getRequestCount();
+            auto holder = std::make_unique<Holder>();
+            holder->service->checkForUpdatesIfDue();
+            EXPECT_TRUE (pumpMessages (5000, [&] {
+                return server.getRequestCount() > requestsBefore;
+            }));
+            return holder;
+        };
+
+        double wholeCheck = 0;
+
+        {
+            auto holder = startCheck();
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            ASSERT_TRUE (holder->waitForResults (1));
+            wholeCheck = juce::Time::getMillisecondCounterHiRes() - start;
+        }
+
+        double longest = 0;
+
+        for (int tenth = 0; tenth < 10; ++tenth)
+        {
+            auto holder = startCheck();
+            juce::Thread::sleep (juce::roundToInt (wholeCheck * tenth / 10.0));
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            holder.reset();
+            longest = juce::jmax (longest, juce::Time::getMillisecondCounterHiRes() - start);
+        }
+
+        std::cout << "[ figures  ] a whole check of a heavy body: " << juce::String (wholeCheck, 1)
+                  << " ms; the last holder destroyed during it returned within " << juce::String (longest, 1)
+                  << " ms" << std::endl;
+        EXPECT_LT (longest, 1000.0);
+    }
+}
