@@ -10,7 +10,7 @@
 #   processors, so that a busy run leaves them the time they measure (PROCESSORS).
 # A new test of either kind joins its list (gtest filter patterns).
 set (VELMORA_DISPLAY_TESTS "EditorWindow.*:AvKnob.HoverGlowsAndShowsThePlateOnlyWhileTheMouseIsOverTheBody")
-set (VELMORA_TIMED_TESTS "UpdateFilesLock.*:UpdateFilesProcesses.*:UpdateService.*:BrowserLauncher.*:AnimationTimer.*:MessageLoop.*:AvFader.ValuesArriving*:AvKnob.ValuesArriving*:VuMeter.LevelsArriving*")
+set (VELMORA_TIMED_TESTS "UpdateFilesLock.*:UpdateFilesProcesses.*:UpdateFilesHandEdited.ASwapRace*:UpdateService.*:BrowserLauncher.*:AnimationTimer.*:MessageLoop.*:AvFader.ValuesArriving*:AvKnob.ValuesArriving*:VuMeter.LevelsArriving*")
 
 function (velmora_discover_tests target)
     set (environment "HOME=${CMAKE_BINARY_DIR}/test-home")

@@ -54,13 +54,15 @@ namespace ksupdate
     };
 
     /** Replaces the target by the value's JSON text through replaceFileContent (a
-        temporary beside it; temporaries that a killed writer left are removed). For a
-        person's file that is a symbolic link, the regular file it leads to is replaced
-        and the link kept; one that leads nowhere else is left alone. The target is
-        replaced only when the whole text reached the temporary, and never by a text
-        longer than maxJsonFileSize, which could not be read back. Returns true when the
-        target was replaced; on any failure it keeps its old content. The caller holds
-        the folder's ScopedStateLock.
+        temporary beside it, on disk before it takes the target's place; temporaries
+        that a killed writer left are removed). For a person's file that is a symbolic
+        link, the regular file it leads to is replaced and the link kept, provided every
+        link on the way is this user's own (FilePlace::locate); otherwise nothing is
+        written. The target is replaced only by a text that the source's reader reads
+        back: a multi-line text beyond maxJsonFileSize is laid out on one line instead,
+        and a value beyond the readers' limits is not written at all. Returns true when
+        the target was replaced; on any failure it keeps its old content. The caller
+        holds the folder's ScopedStateLock.
     */
     bool writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout = JsonLayout::multiLine,
                         JsonSource source = JsonSource::program);
@@ -70,6 +72,11 @@ namespace ksupdate
         thread's brief wait), with the skips that are still waiting to be written
         applied. Takes the lock itself and writes waiting skips while it holds it; a
         skip stays waiting until it has been written.
+
+        Waiting skips are written into exactly the file that is read for them, located
+        once through this user's own links (FilePlace). A file whose content the new
+        one cannot hold whole (one that cannot be read, is read only in part or holds no
+        object) is first kept beside it under a name of its own, never overwritten.
     */
     juce::var readState();
 
