@@ -242,10 +242,14 @@ namespace ksupdate
         if (! holder.isLocked())
             return false;
 
+        // A service that is going away writes nothing: asked between the steps.
+        auto givingUp = [&] {
+            return shouldGiveUp && shouldGiveUp();
+        };
+
         auto root = readJsonFile (file);
 
-        // A service that is going away writes nothing.
-        if (shouldGiveUp && shouldGiveUp())
+        if (givingUp())
             return false;
 
         auto record = [&] (juce::var into) {
@@ -268,9 +272,9 @@ namespace ksupdate
         // than the reader takes: the attempt goes into a new root then.
         auto text = record (root);
 
-        if (! text.has_value())
+        if (! text.has_value() && ! givingUp())
             text = record ({});
 
-        return text.has_value() && replaceFileContent (file, text->getData(), text->getSize());
+        return text.has_value() && ! givingUp() && replaceFileContent (file, text->getData(), text->getSize());
     }
 }
