@@ -113,9 +113,10 @@ namespace ksupdate
     /** Records a finished fetch attempt in feed.json, as one-line JSON: sets
         "attemptedAt" to the time and, when fetchedFeed is not void (a successful
         fetch), "fetchedAt" to the time and "feed" to the feed; every other key keeps
-        its value and place (a root that is no object is replaced by a new one).
-        Waits up to fetchThreadLockWaitMs for the lock, and gives up as soon as
-        shouldGiveUp returns true. Returns true when the attempt was written; false when
+        its value and place (a root that is no object, or that would then hold more
+        than the reader takes, is replaced by a new one). Waits up to
+        fetchThreadLockWaitMs for the lock, and gives up, writing nothing, as soon as
+        shouldGiveUp returns true (asked between the steps). Returns true when the attempt was written; false when
         the lock was not taken or feed.json could not be replaced. Fetch thread.
     */
     bool recordFetchAttempt (juce::int64 time, const juce::var& fetchedFeed, const std::function<bool()>& shouldGiveUp);
