@@ -1,7 +1,7 @@
 #include "update/UpdateFiles.h"
 
 #include "update/FileAccess.h"
-#include "update/OneLineJson.h"
+#include "update/JsonWriter.h"
 #include "update/PendingSkips.h"
 #include "update/SafeJson.h"
 #include "update/ScopedStateLock.h"
@@ -61,16 +61,10 @@ namespace ksupdate
 
     bool writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout, JsonSource source)
     {
-        // The whole text as it will lie on disk (UTF-8, no byte-order mark).
-        juce::MemoryOutputStream text;
+        const auto text = jsonFileText (value, layout);
 
-        if (layout == JsonLayout::oneLine)
-            writeOneLineJson (text, value);
-        else
-            text.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
-
-        return (juce::int64) text.getDataSize() <= maxJsonFileSize
-            && replaceFileContent (target, text.getData(), text.getDataSize(),
+        return (juce::int64) text.getSize() <= maxJsonFileSize
+            && replaceFileContent (target, text.getData(), text.getSize(),
                                    linksOf (source));
     }
 

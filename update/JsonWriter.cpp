@@ -1,4 +1,4 @@
-#include "update/OneLineJson.h"
+#include "update/JsonWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -76,8 +76,14 @@ namespace ksupdate
         }
     }
 
-    void writeOneLineJson (juce::OutputStream& out, const juce::var& value)
+    void writeJson (juce::OutputStream& out, const juce::var& value, JsonLayout layout)
     {
+        if (layout == JsonLayout::multiLine)
+        {
+            out.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
+            return;
+        }
+
         if (value.isString())
         {
             writeText (out, value.toString());
@@ -103,7 +109,7 @@ namespace ksupdate
                 if (i > 0)
                     out << ',';
 
-                writeOneLineJson (out, array->getReference (i));
+                writeJson (out, array->getReference (i), layout);
             }
 
             out << ']';
@@ -120,7 +126,7 @@ namespace ksupdate
 
                 writeText (out, properties.getName (i).toString());
                 out << ':';
-                writeOneLineJson (out, properties.getValueAt (i));
+                writeJson (out, properties.getValueAt (i), layout);
             }
 
             out << '}';
@@ -129,5 +135,12 @@ namespace ksupdate
         {
             out << "null";   // void, and what JSON cannot hold
         }
+    }
+
+    juce::MemoryBlock jsonFileText (const juce::var& value, JsonLayout layout)
+    {
+        juce::MemoryOutputStream text;
+        writeJson (text, value, layout);
+        return text.getMemoryBlock();
     }
 }
