@@ -2,7 +2,7 @@
 
 #include "update/FileAccess.h"
 #include "update/FilePlace.h"
-#include "update/OneLineJson.h"
+#include "update/JsonWriter.h"
 #include "update/PendingSkips.h"
 #include "update/SafeJson.h"
 #include "update/ScopedStateLock.h"
@@ -35,16 +35,10 @@ namespace ksupdate
         {
             for (const auto tried : { layout, JsonLayout::oneLine })
             {
-                juce::MemoryOutputStream text;
+                auto text = jsonFileText (value, tried);
 
-                if (tried == JsonLayout::oneLine)
-                    writeOneLineJson (text, value);
-                else
-                    text.writeText (juce::JSON::toString (value, false, 15), false, false, "\r\n");
-
-                if ((juce::int64) text.getDataSize() <= maxJsonFileSize
-                    && ! parseAs (source, text.getData(), text.getDataSize()).isVoid())
-                    return text.getMemoryBlock();
+                if ((juce::int64) text.getSize() <= maxJsonFileSize && ! parseAs (source, text.getData(), text.getSize()).isVoid())
+                    return text;
 
                 if (tried == JsonLayout::oneLine)
                     break;
@@ -157,8 +151,11 @@ namespace ksupdate
 
     bool writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout, JsonSource source)
     {
+    bool writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout, JsonSource source)
+    {
         const auto text = fileTextThatReadsBack (value, layout, source);
         return text.has_value() && replaceFileContent (target, text->getData(), text->getSize(), linksOf (source));
+    }
     }
 
     juce::var readState()

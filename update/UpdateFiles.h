@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/JsonWriter.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -22,7 +24,7 @@ namespace ksupdate
     constexpr juce::int64 maxFeedBodySize = 1048576;
 
     /** Largest file readJsonFile reads. It follows from the body limit, so that every
-        accepted feed reads back from feed.json: writeOneLineJson writes a parsed feed
+        accepted feed reads back from feed.json: the one-line JSON writer writes a parsed feed
         at most six times as long as the body it came from, and the file's own keys add
         a few dozen bytes.
     */
@@ -45,13 +47,6 @@ namespace ksupdate
         The caller holds the update folder's ScopedStateLock.
     */
     juce::var readJsonFile (const juce::File& file, JsonSource source = JsonSource::program);
-
-    /** How writeJsonFile lays out its text. */
-    enum class JsonLayout
-    {
-        multiLine,   ///< JUCE's indented form with CR LF line ends, for files people edit
-        oneLine      ///< compact, through writeOneLineJson
-    };
 
     /** Replaces the target by the value's JSON text through replaceFileContent (a
         temporary beside it, on disk before it takes the target's place; temporaries

@@ -1,7 +1,9 @@
 // Fuzzes what the update check does with a downloaded body: the body reader of the
-// fetch thread, the release of every product in an accepted feed, the selection of
-// the release to offer, and the one-line texts the badge and the details panel show.
+// fetch thread, the feed.json it writes from an accepted feed, the release of every
+// product in the feed, the selection of the release to offer, and the one-line texts
+// the badge and the details panel show.
 #include "update/DisplayText.h"
+#include "update/JsonWriter.h"
 #include "update/SafeJson.h"
 #include "update/UpdateFeed.h"
 #include "update/Versions.h"
@@ -18,6 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     fuzzcheck::require (isValidFeed (feed));
+
+    // feed.json, as the fetch thread writes it, reads back strictly with the same feed
+    // and times; the feed's text grows no more than the file limit allows for.
+    constexpr juce::int64 now = 1800000000000;
+    juce::var cache (new juce::DynamicObject());
+    cache.getDynamicObject()->setProperty ("attemptedAt", now);
+    cache.getDynamicObject()->setProperty ("fetchedAt", now);
+    cache.getDynamicObject()->setProperty ("feed", feed);
+
+    const auto text = jsonFileText (cache, JsonLayout::oneLine);
+    fuzzcheck::require (fuzzcheck::sameJson (parseJsonFileData (text.getData(), text.getSize()), cache));
+    fuzzcheck::require (jsonFileText (feed, JsonLayout::oneLine).getSize() <= 6 * size);
 
     for (const auto& productKey : fuzzcheck::firstKeys (feed["products"]))
     {

@@ -2,13 +2,12 @@
 // reader of hand-edited files parses them, the answers the state gives (checks
 // enabled, versions skipped), a skip recorded on top of whatever the file held, and
 // the state written back as a skip writes it.
+#include "update/JsonWriter.h"
 #include "update/SafeJson.h"
 #include "update/UpdateFiles.h"
 #include "update/UserState.h"
 
 #include "fuzz/FuzzChecks.h"
-
-#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -20,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto strict = parseJsonFileData (data, size);
 
     if (! strict.isVoid())
-        fuzzcheck::require (juce::JSON::toString (strict, true) == juce::JSON::toString (root, true));
+        fuzzcheck::require (fuzzcheck::sameJson (strict, root));
 
     auto state = isJsonObject (root) ? root : juce::var (new juce::DynamicObject());
 
@@ -52,18 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (products[i] != "arvelle/velmora")
             fuzzcheck::require (jsonText (state["skipped"][juce::Identifier (products[i])]) == before[i]);
 
-    // What the skip writes reads back as a state with the skip and the same opt-out
-    // (JUCE writes an infinite number as null, so such an "enabled" is left out).
-    juce::MemoryOutputStream written;
-    written.writeText (juce::JSON::toString (state, false, 15), false, false, "\r\n");
-    const auto back = parseLenientJsonFileData (written.getData(), written.getDataSize());
-    const auto flag = state["enabled"];
+    // What the skip writes (multi-line) reads back as the same state, with the same
+    // opt-out; so does the one-line layout, and through the strict reading too.
+    for (const auto layout : { JsonLayout::multiLine, JsonLayout::oneLine })
+    {
+        const auto text = jsonFileText (state, layout);
 
-    fuzzcheck::require (isJsonObject (back));
-    fuzzcheck::require (isVersionSkippedIn (back, "arvelle/velmora", "1.3.0"));
-
-    if (! (flag.isDouble() && ! std::isfinite ((double) flag)))
-        fuzzcheck::require (isUpdateCheckEnabledIn (back) == enabled);
+        for (const auto& back : { parseLenientJsonFileData (text.getData(), text.getSize()),
+                                  parseJsonFileData (text.getData(), text.getSize()) })
+        {
+            fuzzcheck::require (fuzzcheck::sameJson (back, state));
+            fuzzcheck::require (isUpdateCheckEnabledIn (back) == enabled);
+        }
+    }
 
     return 0;
 }

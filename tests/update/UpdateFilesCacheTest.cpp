@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fuzz/FuzzChecks.h"
 #include "support/MessageLoop.h"
 #include "update/SafeJson.h"
 #include "update/ScopedStateLock.h"
@@ -51,7 +52,7 @@ namespace
     }
 }
 
-TEST (UpdateFilesCache, OneLineJsonReadsBackTheSameValue)
+TEST (UpdateFilesCache, WrittenJsonReadsBackTheSameValue)
 {
     UpdateSandbox sandbox;
     sandbox.folder.createDirectory();
@@ -72,35 +73,21 @@ TEST (UpdateFilesCache, OneLineJsonReadsBackTheSameValue)
                                                               R"(": 1 })"));
     ASSERT_TRUE (isJsonObject (value));
 
+    // Texts, numbers of the same kind and value, keys in the same order: in feed.json's
+    // layout and in state.json's, through the strict and the lenient reading.
+    for (const auto layout : { JsonLayout::oneLine, JsonLayout::multiLine })
     {
-        const ScopedStateLock holder (sandbox.folder);
-        writeJsonFile (file, value, JsonLayout::oneLine);
-    }
+        for (const auto source : { JsonSource::program, JsonSource::person })
+        {
+            {
+                const ScopedStateLock holder (sandbox.folder);
+                ASSERT_TRUE (writeJsonFile (file, value, layout, source));
+            }
 
-    EXPECT_FALSE (file.loadFileAsString().containsAnyOf ("\r\n"));
-
-    // Equal texts, numbers of the same kind and value, keys in the same order.
-    const auto back = readJsonFile (file);
-    ASSERT_TRUE (isJsonObject (back));
-    EXPECT_EQ (keysOf (back), keysOf (value));
-    EXPECT_EQ (keysOf (back["nested"]), keysOf (value["nested"]));
-    EXPECT_EQ (back["escapes"].toString(), value["escapes"].toString());
-    EXPECT_EQ (back["raw"].toString(), value["raw"].toString());
-    EXPECT_EQ (juce::JSON::toString (back["nested"], true), juce::JSON::toString (value["nested"], true));
-
-    ASSERT_EQ (back["big"].size(), value["big"].size());
-    ASSERT_EQ (back["fractions"].size(), value["fractions"].size());
-
-    for (int i = 0; i < value["big"].size(); ++i)
-    {
-        EXPECT_EQ (back["big"][i].isInt64(), value["big"][i].isInt64()) << i;
-        EXPECT_EQ ((juce::int64) back["big"][i], (juce::int64) value["big"][i]) << i;
-    }
-
-    for (int i = 0; i < value["fractions"].size(); ++i)
-    {
-        EXPECT_TRUE (back["fractions"][i].isDouble()) << i;
-        EXPECT_EQ ((double) back["fractions"][i], (double) value["fractions"][i]) << i;
+            const auto text = file.loadFileAsString();
+            EXPECT_EQ (text.containsAnyOf ("\r\n"), layout == JsonLayout::multiLine);
+            EXPECT_TRUE (fuzzcheck::sameJson (readJsonFile (file, source), value)) << text;
+        }
     }
 }
 
