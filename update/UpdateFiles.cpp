@@ -151,11 +151,8 @@ namespace ksupdate
 
     bool writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout, JsonSource source)
     {
-    bool writeJsonFile (const juce::File& target, const juce::var& value, JsonLayout layout, JsonSource source)
-    {
         const auto text = fileTextThatReadsBack (value, layout, source);
         return text.has_value() && replaceFileContent (target, text->getData(), text->getSize(), linksOf (source));
-    }
     }
 
     juce::var readState()
