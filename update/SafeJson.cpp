@@ -2,6 +2,7 @@
 
 #include "common/SaturatingDigits.h"
 #include "common/Utf8.h"
+#include "update/JsonTextCheck.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,118 +11,6 @@ namespace ksupdate
 {
     namespace
     {
-        bool isDigit (char c) { return c >= '0' && c <= '9'; }
-        bool isExponentMark (char c) { return c == 'e' || c == 'E'; }
-
-        bool isAsciiWhitespace (char c)
-        {
-            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-        }
-
-        /** The value of the digits from i on, leading zeros skipped, or limit + 1 when it
-            exceeds the limit; i is left after the digits. */
-        juce::uint64 readDigits (const char* text, size_t size, size_t& i, juce::uint64 limit)
-        {
-            juce::uint64 value = 0;
-
-            for (; i < size && isDigit (text[i]); ++i)
-                value = digits::appendSaturated (value, (juce::uint64) (text[i] - '0'), limit + 1);
-
-            return value;
-        }
-
-        /** True when JUCE's parser can read the text without stepping outside what its
-            code handles. It is read byte by byte: every byte that matters here is ASCII,
-            and no byte of a multi-byte UTF-8 sequence is. Outside string literals (whose
-            quotes and escapes are followed as the parser follows them):
-            - no array or object opens deeper than maxNesting, so the parser's recursion
-              stays bounded;
-            - a minus sign is followed by a digit;
-            - every run of digits that the parser reads as an integer stays within the
-              64-bit range, every exponent below 10^8: the parser's own arithmetic
-              overflows otherwise.
-            Without saturated, a number beyond these limits refuses the text. With it,
-            the text is accepted and saturated receives it with every such run of digits
-            replaced by the largest one allowed (it stays empty when nothing needed
-            replacing). Texts refused here are either no JSON or, when not saturating,
-            JSON with numbers no update file holds.
-        */
-        bool isSafeForParser (const char* text, size_t size, int maxNesting, std::string* saturated)
-        {
-            constexpr auto maxInteger = (juce::uint64) std::numeric_limits<juce::int64>::max();
-            constexpr juce::uint64 maxExponent = 99999999;
-
-            int depth = 0;
-            char quote = 0;
-            size_t copied = 0;   // the bytes before this are in saturated
-
-            for (size_t i = 0; i < size; ++i)
-            {
-                const auto c = text[i];
-
-                if (quote != 0)
-                {
-                    if (c == '\\')
-                        ++i;   // the escaped byte cannot end the literal
-                    else if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '{' || c == '[')
-                {
-                    if (++depth > maxNesting)
-                        return false;
-                }
-                else if (c == '}' || c == ']')
-                {
-                    depth = juce::jmax (0, depth - 1);
-                }
-                else if (c == '-' && ! (i > 0 && isExponentMark (text[i - 1])))
-                {
-                    auto next = i + 1;
-
-                    while (next < size && isAsciiWhitespace (text[next]))
-                        ++next;
-
-                    if (next == size || ! isDigit (text[next]))
-                        return false;
-                }
-                else if (isDigit (c) && ! (i > 0 && isDigit (text[i - 1])))
-                {
-                    const auto previous = i > 0 ? text[i - 1] : ' ';
-                    const auto beforeThat = i > 1 ? text[i - 2] : ' ';
-
-                    if (previous == '.')
-                        continue;   // fraction digits: the parser keeps only the first few
-
-                    const bool exponent = isExponentMark (previous)
-                                       || ((previous == '+' || previous == '-') && isExponentMark (beforeThat));
-                    const auto limit = exponent ? maxExponent : maxInteger;
-                    const auto start = i;
-
-                    if (readDigits (text, size, i, limit) > limit)
-                    {
-                        if (saturated == nullptr)
-                            return false;
-
-                        saturated->append (text + copied, start - copied);
-                        saturated->append (std::to_string (limit));
-                        copied = i;
-                    }
-
-                    --i;   // the loop steps past the last digit
-                }
-            }
-
-            if (saturated != nullptr && copied > 0)
-                saturated->append (text + copied, size - copied);
-
-            return true;
-        }
-
         /** A text's integer value as var reads it (leading blanks, an optional minus,
             then the digits that follow), saturated at the ends of the 64-bit range
             where var's conversion would wrap around or overflow. */
@@ -208,37 +97,37 @@ namespace ksupdate
         }
 
         /** Checks and parses UTF-8 bytes; see parseJsonBytes and parseLenientJsonFileData. */
-        juce::var parseChecked (const char* text, size_t size, int maxNesting, bool lenient)
+        juce::var parseChecked (const char* text, size_t size, const JsonLimits& limits, bool lenient)
         {
             if (size == 0 || text == nullptr || size > (size_t) std::numeric_limits<int>::max())
                 return {};
 
-            // A NUL would end the juce::String early and hide whatever follows it.
-            if (std::memchr (text, 0, size) != nullptr)
-                return {};
-
             std::string repaired;
 
-            if (! utf8::isValid (text, size))
+            if (! lenient)
             {
-                if (! lenient)
+                // A NUL would end the juce::String early and hide whatever follows it: the
+                // strict reading wants text that is whole, up to its last byte.
+                if (std::memchr (text, 0, size) != nullptr || ! utf8::isValid (text, size))
                     return {};
-
+            }
+            else if (! utf8::isValid (text, size))
+            {
                 repaired = utf8::repaired (text, size);
                 text = repaired.data();
                 size = repaired.size();
             }
 
             std::string saturated;
+            const auto rootLength = checkJsonText (text, size, limits, lenient ? &saturated : nullptr);
 
-            if (! isSafeForParser (text, size, maxNesting, lenient ? &saturated : nullptr))
+            if (rootLength == 0)
                 return {};
 
             if (! saturated.empty())
-            {
                 text = saturated.data();
-                size = saturated.size();
-            }
+
+            size = saturated.empty() ? rootLength : saturated.size();
 
             if (size > (size_t) std::numeric_limits<int>::max())
                 return {};
@@ -247,7 +136,7 @@ namespace ksupdate
         }
 
         /** Strips a UTF-8 byte-order mark, or decodes UTF-16 after its mark, then parses. */
-        juce::var parseFileData (const void* data, size_t size, int maxNesting, bool lenient)
+        juce::var parseFileData (const void* data, size_t size, const JsonLimits& limits, bool lenient)
         {
             const auto* bytes = static_cast<const juce::uint8*> (data);
 
@@ -263,37 +152,37 @@ namespace ksupdate
                 if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, lenient, utf8))
                     return {};
 
-                return parseChecked (static_cast<const char*> (utf8.getData()), utf8.getDataSize(), maxNesting, lenient);
+                return parseChecked (static_cast<const char*> (utf8.getData()), utf8.getDataSize(), limits, lenient);
             }
 
             if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-                return parseChecked (reinterpret_cast<const char*> (bytes + 3), size - 3, maxNesting, lenient);
+                return parseChecked (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, lenient);
 
-            return parseChecked (reinterpret_cast<const char*> (bytes), size, maxNesting, lenient);
+            return parseChecked (reinterpret_cast<const char*> (bytes), size, limits, lenient);
         }
     }
 
-    juce::var parseJsonBytes (const void* data, size_t size, int maxNesting)
+    juce::var parseJsonBytes (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseChecked (static_cast<const char*> (data), size, maxNesting, false);
+        return parseChecked (static_cast<const char*> (data), size, limits, false);
     }
 
-    juce::var parseJsonFileData (const void* data, size_t size, int maxNesting)
+    juce::var parseJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseFileData (data, size, maxNesting, false);
+        return parseFileData (data, size, limits, false);
     }
 
-    juce::var parseLenientJsonFileData (const void* data, size_t size, int maxNesting)
+    juce::var parseLenientJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseFileData (data, size, maxNesting, true);
+        return parseFileData (data, size, limits, true);
     }
 
-    juce::var parseJsonText (const juce::String& text, int maxNesting)
+    juce::var parseJsonText (const juce::String& text, const JsonLimits& limits)
     {
         // The string's own bytes, up to its terminating NUL: they are tested like any
         // other, since a juce::String may have been built from bytes that are no UTF-8.
         const auto* utf8 = text.toRawUTF8();
-        return parseJsonBytes (utf8, std::strlen (utf8), maxNesting);
+        return parseJsonBytes (utf8, std::strlen (utf8), limits);
     }
 
     juce::String jsonText (const juce::var& value)
