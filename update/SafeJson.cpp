@@ -3,6 +3,7 @@
 #include "common/SaturatingDigits.h"
 #include "common/Utf8.h"
 #include "update/JsonTextCheck.h"
+#include "update/UpdateFiles.h"
 
 #include <cmath>
 #include <cstring>
@@ -44,10 +45,32 @@ namespace ksupdate
             return bigEndian || (bytes[0] == 0xff && bytes[1] == 0xfe);
         }
 
+        void appendUtf8 (std::string& out, juce::uint32 c)
+        {
+            if (c < 0x80)
+            {
+                out += (char) c;
+                return;
+            }
+
+            char bytes[4];
+            const size_t length = c < 0x800 ? 2 : (c < 0x10000 ? 3 : 4);
+            const juce::uint8 leads[] = { 0, 0, 0xc0, 0xe0, 0xf0 };
+
+            for (auto k = length; --k > 0;)
+            {
+                bytes[k] = (char) (0x80 | (c & 0x3f));
+                c >>= 6;
+            }
+
+            bytes[0] = (char) (leads[length] | c);
+            out.append (bytes, length);
+        }
+
         /** UTF-16 code units to UTF-8 bytes. Strictly, false for an odd size or a lone
             surrogate; leniently, each of those becomes U+FFFD.
         */
-        bool utf16ToUtf8 (const juce::uint8* bytes, size_t size, bool bigEndian, bool lenient, juce::MemoryOutputStream& out)
+        bool utf16ToUtf8 (const juce::uint8* bytes, size_t size, bool bigEndian, bool lenient, std::string& out)
         {
             const bool oddLastByte = size % 2 != 0;
 
@@ -58,6 +81,8 @@ namespace ksupdate
 
                 --size;
             }
+
+            out.reserve (size / 2 * 3 + 3);
 
             auto unitAt = [&] (size_t i) {
                 return bigEndian ? (juce::uint32) ((bytes[i] << 8) | bytes[i + 1])
@@ -87,11 +112,11 @@ namespace ksupdate
                     }
                 }
 
-                out.appendUTF8Char ((juce::juce_wchar) c);
+                appendUtf8 (out, c);
             }
 
             if (oddLastByte)
-                out.appendUTF8Char (0xfffd);
+                appendUtf8 (out, 0xfffd);
 
             return true;
         }
@@ -99,7 +124,11 @@ namespace ksupdate
         /** Checks and parses UTF-8 bytes; see parseJsonBytes and parseLenientJsonFileData. */
         juce::var parseChecked (const char* text, size_t size, const JsonLimits& limits, bool lenient)
         {
-            if (size == 0 || text == nullptr || size > (size_t) std::numeric_limits<int>::max())
+            // The parser's time grows with the text's length too: it is never handed more
+            // than a file may hold, even when decoding or repairing made the text longer.
+            constexpr auto maxSize = (size_t) maxJsonFileSize;
+
+            if (size == 0 || text == nullptr || size > maxSize)
                 return {};
 
             std::string repaired;
@@ -129,7 +158,7 @@ namespace ksupdate
 
             size = saturated.empty() ? rootLength : saturated.size();
 
-            if (size > (size_t) std::numeric_limits<int>::max())
+            if (size > maxSize)
                 return {};
 
             return juce::JSON::parse (juce::String::fromUTF8 (text, (int) size));
@@ -147,12 +176,12 @@ namespace ksupdate
 
             if (isUtf16Bom (bytes, size, bigEndian))
             {
-                juce::MemoryOutputStream utf8;
+                std::string utf8;
 
                 if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, lenient, utf8))
                     return {};
 
-                return parseChecked (static_cast<const char*> (utf8.getData()), utf8.getDataSize(), limits, lenient);
+                return parseChecked (utf8.data(), utf8.size(), limits, lenient);
             }
 
             if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)

@@ -45,10 +45,10 @@ namespace ksupdate
                                               fileJsonLimits.keyCharacters - 16 * 32 };
 
     /** Parses JSON from bytes that should be UTF-8 text, such as a downloaded body.
-        Returns void unless the bytes are strictly valid UTF-8 without a NUL byte, and
-        hold a JSON text whose root is an object or an array (after blanks, if any), which
-        stays within the limits and holds no integer beyond the 64-bit range (nor an
-        exponent of 10^8 or more). Only the root is parsed: whatever follows its closing
+        Returns void unless the bytes are strictly valid UTF-8 without a NUL byte, no more
+        than maxJsonFileSize (UpdateFiles.h) of them, and hold a JSON text whose root is
+        an object or an array (after blanks, if any), which stays within the limits and
+        holds no integer beyond the 64-bit range (nor an exponent of 10^8 or more). Only the root is parsed: whatever follows its closing
         bracket is ignored, as juce::JSON ignores it. No juce::String is made of the bytes
         before they passed these tests. Safe on any thread.
     */
@@ -57,7 +57,9 @@ namespace ksupdate
     /** Parses the bytes of a JSON file: as parseJsonBytes, except that a leading UTF-8
         byte-order mark is skipped, and text that begins with a UTF-16 byte-order mark
         (either byte order) is decoded from UTF-16 first, which then must be well-formed
-        (surrogates in pairs, an even number of bytes). Safe on any thread.
+        (surrogates in pairs, an even number of bytes). The parser's time grows with the
+        length of its text as well: a text that decoding makes longer than
+        maxJsonFileSize bytes is refused too. Safe on any thread.
     */
     juce::var parseJsonFileData (const void* data, size_t size, const JsonLimits& limits = fileJsonLimits);
 
@@ -69,8 +71,9 @@ namespace ksupdate
         - an integer beyond the 64-bit range reads as 9223372036854775807 (with its
           sign), an exponent of 10^8 or more as 99999999;
         - a NUL byte after the root is ignored with the rest of what follows it.
-        A NUL byte inside the root, text beyond the limits (counted once it is repaired),
-        and text that is no JSON still give void. Safe on any thread.
+        A NUL byte inside the root, text beyond the limits (counted once it is repaired,
+        and its root no longer than maxJsonFileSize bytes), and text that is no JSON still
+        give void. Safe on any thread.
     */
     juce::var parseLenientJsonFileData (const void* data, size_t size, const JsonLimits& limits = fileJsonLimits);
 

@@ -2,6 +2,7 @@
 
 #include "update/SafeJson.h"
 #include "update/UpdateFeed.h"
+#include "update/UpdateFiles.h"
 
 #include <functional>
 #include <string>
@@ -129,4 +130,42 @@ TEST (SafeJsonLimits, WhatStringsHoldIsNotCounted)
     for (const auto& reader : readers)
         for (const auto& text : texts)
             EXPECT_TRUE (reader.reads (feedWith (text))) << reader.name;
+}
+
+TEST (SafeJsonLimits, NoTextLongerThanAFileReachesTheParser)
+{
+    // Repairing makes a byte that is no UTF-8 three (U+FFFD), and decoding UTF-16 makes
+    // two bytes of some characters three: the text the parser would get must still fit
+    // within the file cap.
+    auto text = [] (const std::string& character, int count) {
+        return R"({"a":")" + repeated (character, count, "") + R"("})";
+    };
+
+    const auto most = (int) (maxJsonFileSize - (juce::int64) text ("", 0).size()) / 3;
+    const auto latin1 = std::string (1, '\xe9');
+    const auto han = juce::String::fromUTF8 ("\xe4\xb8\xad");
+
+    auto utf16 = [] (const juce::String& s) {
+        std::string out = "\xff\xfe";
+
+        for (auto p = s.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = (unsigned) p.getAndAdvance();
+            out += (char) (c & 0xff);
+            out += (char) (c >> 8);
+        }
+
+        return out;
+    };
+
+    for (const auto count : { most, most + 1 })
+    {
+        SCOPED_TRACE (count);
+        const auto repaired = text (latin1, count);
+        const auto decoded = utf16 (juce::String::fromUTF8 (text (han.toStdString(), count).c_str()));
+
+        EXPECT_EQ (isJsonObject (parseLenientJsonFileData (repaired.data(), repaired.size())), count == most);
+        EXPECT_EQ (isJsonObject (parseJsonFileData (decoded.data(), decoded.size())), count == most);
+        EXPECT_EQ (isJsonObject (parseLenientJsonFileData (decoded.data(), decoded.size())), count == most);
+    }
 }
