@@ -45,26 +45,26 @@ namespace ksupdate
             return bigEndian || (bytes[0] == 0xff && bytes[1] == 0xfe);
         }
 
-        void appendUtf8 (std::string& out, juce::uint32 c)
+        /** Writes the character as UTF-8 at out, and returns the end of what it wrote. */
+        char* writeUtf8 (char* out, juce::uint32 c)
         {
             if (c < 0x80)
             {
-                out += (char) c;
-                return;
+                *out = (char) c;
+                return out + 1;
             }
 
-            char bytes[4];
             const size_t length = c < 0x800 ? 2 : (c < 0x10000 ? 3 : 4);
             const juce::uint8 leads[] = { 0, 0, 0xc0, 0xe0, 0xf0 };
 
             for (auto k = length; --k > 0;)
             {
-                bytes[k] = (char) (0x80 | (c & 0x3f));
+                out[k] = (char) (0x80 | (c & 0x3f));
                 c >>= 6;
             }
 
-            bytes[0] = (char) (leads[length] | c);
-            out.append (bytes, length);
+            out[0] = (char) (leads[length] | c);
+            return out + length;
         }
 
         /** UTF-16 code units to UTF-8 bytes. Strictly, false for an odd size or a lone
@@ -82,7 +82,9 @@ namespace ksupdate
                 --size;
             }
 
-            out.reserve (size / 2 * 3 + 3);
+            // Each code unit makes at most three bytes (a pair makes four), the odd byte three.
+            out.resize (size / 2 * 3 + 3);
+            auto* end = out.data();
 
             auto unitAt = [&] (size_t i) {
                 return bigEndian ? (juce::uint32) ((bytes[i] << 8) | bytes[i + 1])
@@ -112,17 +114,19 @@ namespace ksupdate
                     }
                 }
 
-                appendUtf8 (out, c);
+                end = writeUtf8 (end, c);
             }
 
             if (oddLastByte)
-                appendUtf8 (out, 0xfffd);
+                end = writeUtf8 (end, 0xfffd);
 
+            out.resize ((size_t) (end - out.data()));
             return true;
         }
 
-        /** Checks and parses UTF-8 bytes; see parseJsonBytes and parseLenientJsonFileData. */
-        juce::var parseChecked (const char* text, size_t size, const JsonLimits& limits, bool lenient)
+        /** The text of the root that JUCE's parser may read, out of UTF-8 bytes (see
+            parseJsonBytes and parseLenientJsonFileData); empty when they are refused. */
+        juce::String checkedRoot (const char* text, size_t size, const JsonLimits& limits, bool lenient)
         {
             // The parser's time grows with the text's length too: it is never handed more
             // than a file may hold, even when decoding or repairing made the text longer.
@@ -161,11 +165,11 @@ namespace ksupdate
             if (size > maxSize)
                 return {};
 
-            return juce::JSON::parse (juce::String::fromUTF8 (text, (int) size));
+            return juce::String::fromUTF8 (text, (int) size);
         }
 
-        /** Strips a UTF-8 byte-order mark, or decodes UTF-16 after its mark, then parses. */
-        juce::var parseFileData (const void* data, size_t size, const JsonLimits& limits, bool lenient)
+        /** checkedRoot, after a UTF-8 byte-order mark is skipped or UTF-16 decoded. */
+        juce::String checkedFileRoot (const void* data, size_t size, const JsonLimits& limits, bool lenient)
         {
             const auto* bytes = static_cast<const juce::uint8*> (data);
 
@@ -181,29 +185,37 @@ namespace ksupdate
                 if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, lenient, utf8))
                     return {};
 
-                return parseChecked (utf8.data(), utf8.size(), limits, lenient);
+                return checkedRoot (utf8.data(), utf8.size(), limits, lenient);
             }
 
             if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-                return parseChecked (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, lenient);
+                return checkedRoot (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, lenient);
 
-            return parseChecked (reinterpret_cast<const char*> (bytes), size, limits, lenient);
+            return checkedRoot (reinterpret_cast<const char*> (bytes), size, limits, lenient);
+        }
+
+        /** Parses a checked root. The copies that the checks made are gone by now: with a
+            text of megabytes, their memory held on through the parse would slow the
+            parser's own copying several times over. */
+        juce::var parseRoot (const juce::String& root)
+        {
+            return root.isEmpty() ? juce::var() : juce::JSON::parse (root);
         }
     }
 
     juce::var parseJsonBytes (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseChecked (static_cast<const char*> (data), size, limits, false);
+        return parseRoot (checkedRoot (static_cast<const char*> (data), size, limits, false));
     }
 
     juce::var parseJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseFileData (data, size, limits, false);
+        return parseRoot (checkedFileRoot (data, size, limits, false));
     }
 
     juce::var parseLenientJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseFileData (data, size, limits, true);
+        return parseRoot (checkedFileRoot (data, size, limits, true));
     }
 
     juce::var parseJsonText (const juce::String& text, const JsonLimits& limits)
