@@ -142,7 +142,7 @@ namespace ksupdate
 
         Counts counts (limits);
         size_t rootEnd = 0;
-        size_t copied = 0;                     // the bytes before this are in saturated
+        size_t copied = 0;   // the bytes before this are in saturated
         size_t stringStart = 0, stringEnd = 0;   // the text of the last string literal
 
         for (; i < size && rootEnd == 0; ++i)
