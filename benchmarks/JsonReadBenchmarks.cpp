@@ -11,12 +11,20 @@
 // (outside the timing), so each parse pools its keys afresh, as the first reading of a
 // new feed does. Each setup checks that the reader accepts or refuses the shape as
 // expected, and reports an error otherwise.
+//
+// The first of these benchmarks makes the heap keep what is freed, for the rest of the
+// run: otherwise glibc hands the blocks of a long text back to the system after each
+// parse and has them faulted in afresh by the next, at a cost that varies with what ran
+// before (and, on virtual machines, can exceed the parse itself). The figures then
+// compare the readers' own work, whatever the order in which the benchmarks run.
 
 #include <benchmark/benchmark.h>
 
 #include "update/SafeJson.h"
 #include "update/UpdateFeed.h"
 #include "update/UpdateFiles.h"
+
+#include <malloc.h>
 
 #include <functional>
 #include <string>
@@ -289,6 +297,15 @@ namespace
 
     void readAShape (benchmark::State& state, const Reader& reader, const Shape& shape)
     {
+        static const bool heapKept = mallopt (M_TRIM_THRESHOLD, 1 << 30) == 1
+                                  && mallopt (M_MMAP_THRESHOLD, 32 << 20) == 1;
+
+        if (! heapKept)
+        {
+            state.SkipWithError ("the heap's thresholds could not be set");
+            return;
+        }
+
         const auto text = shape.feed (reader.limits, reader.size);
 
         if (text.empty())
