@@ -56,7 +56,8 @@ namespace ksupdate
         {
             constexpr StringStops()
             {
-                stops['"'] = stops['\''] = stops['\\'] = stops[0] = true;
+                for (const auto c : { '"', '\'', '\\', '\0' })
+                    stops[(unsigned char) c] = true;
             }
 
             bool stops[256] {};
