@@ -2,6 +2,8 @@
 
 #include "common/SaturatingDigits.h"
 #include "common/Utf8.h"
+#include "update/JsonTextCheck.h"
+#include "update/UpdateFiles.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,118 +12,6 @@ namespace ksupdate
 {
     namespace
     {
-        bool isDigit (char c) { return c >= '0' && c <= '9'; }
-        bool isExponentMark (char c) { return c == 'e' || c == 'E'; }
-
-        bool isAsciiWhitespace (char c)
-        {
-            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-        }
-
-        /** The value of the digits from i on, leading zeros skipped, or limit + 1 when it
-            exceeds the limit; i is left after the digits. */
-        juce::uint64 readDigits (const char* text, size_t size, size_t& i, juce::uint64 limit)
-        {
-            juce::uint64 value = 0;
-
-            for (; i < size && isDigit (text[i]); ++i)
-                value = digits::appendSaturated (value, (juce::uint64) (text[i] - '0'), limit + 1);
-
-            return value;
-        }
-
-        /** True when JUCE's parser can read the text without stepping outside what its
-            code handles. It is read byte by byte: every byte that matters here is ASCII,
-            and no byte of a multi-byte UTF-8 sequence is. Outside string literals (whose
-            quotes and escapes are followed as the parser follows them):
-            - no array or object opens deeper than maxNesting, so the parser's recursion
-              stays bounded;
-            - a minus sign is followed by a digit;
-            - every run of digits that the parser reads as an integer stays within the
-              64-bit range, every exponent below 10^8: the parser's own arithmetic
-              overflows otherwise.
-            Without saturated, a number beyond these limits refuses the text. With it,
-            the text is accepted and saturated receives it with every such run of digits
-            replaced by the largest one allowed (it stays empty when nothing needed
-            replacing). Texts refused here are either no JSON or, when not saturating,
-            JSON with numbers no update file holds.
-        */
-        bool isSafeForParser (const char* text, size_t size, int maxNesting, std::string* saturated)
-        {
-            constexpr auto maxInteger = (juce::uint64) std::numeric_limits<juce::int64>::max();
-            constexpr juce::uint64 maxExponent = 99999999;
-
-            int depth = 0;
-            char quote = 0;
-            size_t copied = 0;   // the bytes before this are in saturated
-
-            for (size_t i = 0; i < size; ++i)
-            {
-                const auto c = text[i];
-
-                if (quote != 0)
-                {
-                    if (c == '\\')
-                        ++i;   // the escaped byte cannot end the literal
-                    else if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '{' || c == '[')
-                {
-                    if (++depth > maxNesting)
-                        return false;
-                }
-                else if (c == '}' || c == ']')
-                {
-                    depth = juce::jmax (0, depth - 1);
-                }
-                else if (c == '-' && ! (i > 0 && isExponentMark (text[i - 1])))
-                {
-                    auto next = i + 1;
-
-                    while (next < size && isAsciiWhitespace (text[next]))
-                        ++next;
-
-                    if (next == size || ! isDigit (text[next]))
-                        return false;
-                }
-                else if (isDigit (c) && ! (i > 0 && isDigit (text[i - 1])))
-                {
-                    const auto previous = i > 0 ? text[i - 1] : ' ';
-                    const auto beforeThat = i > 1 ? text[i - 2] : ' ';
-
-                    if (previous == '.')
-                        continue;   // fraction digits: the parser keeps only the first few
-
-                    const bool exponent = isExponentMark (previous)
-                                       || ((previous == '+' || previous == '-') && isExponentMark (beforeThat));
-                    const auto limit = exponent ? maxExponent : maxInteger;
-                    const auto start = i;
-
-                    if (readDigits (text, size, i, limit) > limit)
-                    {
-                        if (saturated == nullptr)
-                            return false;
-
-                        saturated->append (text + copied, start - copied);
-                        saturated->append (std::to_string (limit));
-                        copied = i;
-                    }
-
-                    --i;   // the loop steps past the last digit
-                }
-            }
-
-            if (saturated != nullptr && copied > 0)
-                saturated->append (text + copied, size - copied);
-
-            return true;
-        }
-
         /** A text's integer value as var reads it (leading blanks, an optional minus,
             then the digits that follow), saturated at the ends of the 64-bit range
             where var's conversion would wrap around or overflow. */
@@ -155,10 +45,32 @@ namespace ksupdate
             return bigEndian || (bytes[0] == 0xff && bytes[1] == 0xfe);
         }
 
+        /** Writes the character as UTF-8 at out, and returns the end of what it wrote. */
+        char* writeUtf8 (char* out, juce::uint32 c)
+        {
+            if (c < 0x80)
+            {
+                *out = (char) c;
+                return out + 1;
+            }
+
+            const size_t length = c < 0x800 ? 2 : (c < 0x10000 ? 3 : 4);
+            const juce::uint8 leads[] = { 0, 0, 0xc0, 0xe0, 0xf0 };
+
+            for (auto k = length; --k > 0;)
+            {
+                out[k] = (char) (0x80 | (c & 0x3f));
+                c >>= 6;
+            }
+
+            out[0] = (char) (leads[length] | c);
+            return out + length;
+        }
+
         /** UTF-16 code units to UTF-8 bytes. Strictly, false for an odd size or a lone
             surrogate; leniently, each of those becomes U+FFFD.
         */
-        bool utf16ToUtf8 (const juce::uint8* bytes, size_t size, bool bigEndian, bool lenient, juce::MemoryOutputStream& out)
+        bool utf16ToUtf8 (const juce::uint8* bytes, size_t size, bool bigEndian, bool lenient, std::string& out)
         {
             const bool oddLastByte = size % 2 != 0;
 
@@ -169,6 +81,10 @@ namespace ksupdate
 
                 --size;
             }
+
+            // Each code unit makes at most three bytes (a pair makes four), the odd byte three.
+            out.resize (size / 2 * 3 + 3);
+            auto* end = out.data();
 
             auto unitAt = [&] (size_t i) {
                 return bigEndian ? (juce::uint32) ((bytes[i] << 8) | bytes[i + 1])
@@ -198,56 +114,62 @@ namespace ksupdate
                     }
                 }
 
-                out.appendUTF8Char ((juce::juce_wchar) c);
+                end = writeUtf8 (end, c);
             }
 
             if (oddLastByte)
-                out.appendUTF8Char (0xfffd);
+                end = writeUtf8 (end, 0xfffd);
 
+            out.resize ((size_t) (end - out.data()));
             return true;
         }
 
-        /** Checks and parses UTF-8 bytes; see parseJsonBytes and parseLenientJsonFileData. */
-        juce::var parseChecked (const char* text, size_t size, int maxNesting, bool lenient)
+        /** The text of the root that JUCE's parser may read, out of UTF-8 bytes (see
+            parseJsonBytes and parseLenientJsonFileData); empty when they are refused. */
+        juce::String checkedRoot (const char* text, size_t size, const JsonLimits& limits, bool lenient)
         {
-            if (size == 0 || text == nullptr || size > (size_t) std::numeric_limits<int>::max())
-                return {};
+            // The parser's time grows with the text's length too: it is never handed more
+            // than a file may hold, even when decoding or repairing made the text longer.
+            constexpr auto maxSize = (size_t) maxJsonFileSize;
 
-            // A NUL would end the juce::String early and hide whatever follows it.
-            if (std::memchr (text, 0, size) != nullptr)
+            if (size == 0 || text == nullptr || size > maxSize)
                 return {};
 
             std::string repaired;
 
-            if (! utf8::isValid (text, size))
+            if (! lenient)
             {
-                if (! lenient)
+                // A NUL would end the juce::String early and hide whatever follows it: the
+                // strict reading wants text that is whole, up to its last byte.
+                if (std::memchr (text, 0, size) != nullptr || ! utf8::isValid (text, size))
                     return {};
-
+            }
+            else if (! utf8::isValid (text, size))
+            {
                 repaired = utf8::repaired (text, size);
                 text = repaired.data();
                 size = repaired.size();
             }
 
             std::string saturated;
+            const auto rootLength = checkJsonText (text, size, limits, lenient ? &saturated : nullptr);
 
-            if (! isSafeForParser (text, size, maxNesting, lenient ? &saturated : nullptr))
+            if (rootLength == 0)
                 return {};
 
             if (! saturated.empty())
-            {
                 text = saturated.data();
-                size = saturated.size();
-            }
 
-            if (size > (size_t) std::numeric_limits<int>::max())
+            size = saturated.empty() ? rootLength : saturated.size();
+
+            if (size > maxSize)
                 return {};
 
-            return juce::JSON::parse (juce::String::fromUTF8 (text, (int) size));
+            return juce::String::fromUTF8 (text, (int) size);
         }
 
-        /** Strips a UTF-8 byte-order mark, or decodes UTF-16 after its mark, then parses. */
-        juce::var parseFileData (const void* data, size_t size, int maxNesting, bool lenient)
+        /** checkedRoot, after a UTF-8 byte-order mark is skipped or UTF-16 decoded. */
+        juce::String checkedFileRoot (const void* data, size_t size, const JsonLimits& limits, bool lenient)
         {
             const auto* bytes = static_cast<const juce::uint8*> (data);
 
@@ -258,42 +180,50 @@ namespace ksupdate
 
             if (isUtf16Bom (bytes, size, bigEndian))
             {
-                juce::MemoryOutputStream utf8;
+                std::string utf8;
 
                 if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, lenient, utf8))
                     return {};
 
-                return parseChecked (static_cast<const char*> (utf8.getData()), utf8.getDataSize(), maxNesting, lenient);
+                return checkedRoot (utf8.data(), utf8.size(), limits, lenient);
             }
 
             if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-                return parseChecked (reinterpret_cast<const char*> (bytes + 3), size - 3, maxNesting, lenient);
+                return checkedRoot (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, lenient);
 
-            return parseChecked (reinterpret_cast<const char*> (bytes), size, maxNesting, lenient);
+            return checkedRoot (reinterpret_cast<const char*> (bytes), size, limits, lenient);
+        }
+
+        /** Parses a checked root. The copies that the checks made are gone by now: with a
+            text of megabytes, their memory held on through the parse would slow the
+            parser's own copying several times over. */
+        juce::var parseRoot (const juce::String& root)
+        {
+            return root.isEmpty() ? juce::var() : juce::JSON::parse (root);
         }
     }
 
-    juce::var parseJsonBytes (const void* data, size_t size, int maxNesting)
+    juce::var parseJsonBytes (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseChecked (static_cast<const char*> (data), size, maxNesting, false);
+        return parseRoot (checkedRoot (static_cast<const char*> (data), size, limits, false));
     }
 
-    juce::var parseJsonFileData (const void* data, size_t size, int maxNesting)
+    juce::var parseJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseFileData (data, size, maxNesting, false);
+        return parseRoot (checkedFileRoot (data, size, limits, false));
     }
 
-    juce::var parseLenientJsonFileData (const void* data, size_t size, int maxNesting)
+    juce::var parseLenientJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseFileData (data, size, maxNesting, true);
+        return parseRoot (checkedFileRoot (data, size, limits, true));
     }
 
-    juce::var parseJsonText (const juce::String& text, int maxNesting)
+    juce::var parseJsonText (const juce::String& text, const JsonLimits& limits)
     {
         // The string's own bytes, up to its terminating NUL: they are tested like any
         // other, since a juce::String may have been built from bytes that are no UTF-8.
         const auto* utf8 = text.toRawUTF8();
-        return parseJsonBytes (utf8, std::strlen (utf8), maxNesting);
+        return parseJsonBytes (utf8, std::strlen (utf8), limits);
     }
 
     juce::String jsonText (const juce::var& value)

@@ -21,7 +21,7 @@ namespace ksupdate
 
     juce::var parseFeedBody (const void* data, size_t size)
     {
-        auto feed = parseJsonBytes (data, size, maxJsonNesting - 1);
+        auto feed = parseJsonBytes (data, size, feedBodyJsonLimits);
         return isValidFeed (feed) ? feed : juce::var();
     }
 

@@ -18,9 +18,9 @@ namespace ksupdate
     bool isValidFeed (const juce::var& feed);
 
     /** The feed document in a downloaded body, as the fetch thread accepts it: void
-        unless parseJsonBytes reads the body (nested one level less deep than it allows,
-        so that feed.json, which holds the feed one level down, reads back) and
-        isValidFeed accepts the result. Safe on any thread.
+        unless parseJsonBytes reads the body within feedBodyJsonLimits (so that feed.json,
+        which holds the feed one level down, reads back) and isValidFeed accepts the
+        result. Safe on any thread.
     */
     juce::var parseFeedBody (const void* data, size_t size);
 

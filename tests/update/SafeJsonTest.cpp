@@ -330,7 +330,7 @@ TEST (SafeJson, AHandEditedFileReadsAsJuceWouldReadItWithoutItsFaults)
     // Still no JSON, or nothing to hand the parser: deep nesting, a NUL, a bare minus.
     const std::string refused[] = {
         std::string (100000, '['),
-        std::string ("{ \"enabled\": false }\0", 21),
+        std::string ("{ \"enabled\": false \0}", 21),
         "{ \"enabled\": false, \"a\": - }",
         "{ \"enabled\": fal",
         bytes ({ 0xe9 }),
@@ -342,4 +342,60 @@ TEST (SafeJson, AHandEditedFileReadsAsJuceWouldReadItWithoutItsFaults)
 
     // JSON that is no object still reads as what it is; the state reader wants an object.
     EXPECT_TRUE (parseLenient ("[ 99999999999999999999 ]").isArray());
+}
+
+TEST (SafeJson, OnlyTheRootIsReadWhateverFollowsIt)
+{
+    // JUCE's parser reads the root object or array and ignores what follows it; so do
+    // the readers. The strict readings still want every byte to be UTF-8 without a NUL.
+    const struct
+    {
+        std::string after;
+        bool strict;
+    } cases[] = {
+        { "\r\n-- edited by hand, do not touch\r\n", true },
+        { "-", true },
+        { " 99999999999999999999999999", true },
+        { "{ \"enabled\": true, \"more\": 1 }", true },
+        { std::string (100000, '['), true },
+        { "]]]}}}", true },
+        { std::string ("\0", 1), false },
+        { std::string ("\0 notes", 7), false },
+        { bytes ({ 0xe9 }), false },
+        { "\"caf" + bytes ({ 0xe9, 0x00 }), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = "{ \"enabled\": false }" + c.after;
+        SCOPED_TRACE (::testing::PrintToString (file.substr (0, 60)));
+
+        const auto state = parseLenient (file);
+        ASSERT_TRUE (isJsonObject (state));
+        EXPECT_EQ (velmora::test::updatecore::keysOf (state), juce::StringArray ({ "enabled" }));
+        EXPECT_FALSE (jsonBool (state["enabled"]));
+
+        EXPECT_EQ (isJsonObject (parseFileBytes (file)), c.strict);
+        EXPECT_EQ (isJsonObject (parseBytes (file)), c.strict);
+    }
+
+    // The root comes first, after blanks, and ends: anything else gives no value.
+    const std::string refused[] = {
+        "-- edited by hand\n{ \"enabled\": false }",
+        "\"enabled\" { \"enabled\": false }",
+        "0 { \"enabled\": false }",
+        "{ \"enabled\": false ",
+        "{ \"enabled\": [ false }",
+        " \r\n\t",
+    };
+
+    for (const auto& file : refused)
+    {
+        EXPECT_TRUE (parseLenient (file).isVoid()) << ::testing::PrintToString (file);
+        EXPECT_TRUE (parseFileBytes (file).isVoid()) << ::testing::PrintToString (file);
+    }
+
+    EXPECT_TRUE (isJsonObject (parseLenient (" \r\n\t{ \"enabled\": false }")));
+    EXPECT_TRUE (parseLenient ("[ 1, 2 ] [ 3 ]").isArray());
+    EXPECT_EQ (parseLenient ("[ 1, 2 ] [ 3 ]").size(), 2);
 }

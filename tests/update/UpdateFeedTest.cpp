@@ -429,10 +429,10 @@ TEST (UpdateFeed, JsonTextRefusesNestingBeyondTheLimit)
         return juce::String::repeatedString ("[", depth) + inner + juce::String::repeatedString ("]", depth);
     };
 
-    EXPECT_TRUE (parseJsonText (nested (maxJsonNesting)).isArray());
-    EXPECT_TRUE (parseJsonText (nested (maxJsonNesting + 1)).isVoid());
-    EXPECT_TRUE (parseJsonText (nested (maxJsonNesting - 1)).isArray());
-    EXPECT_TRUE (parseJsonText (nested (maxJsonNesting, "[]")).isVoid());
+    EXPECT_TRUE (parseJsonText (nested (fileJsonLimits.nesting)).isArray());
+    EXPECT_TRUE (parseJsonText (nested (fileJsonLimits.nesting + 1)).isVoid());
+    EXPECT_TRUE (parseJsonText (nested (fileJsonLimits.nesting - 1)).isArray());
+    EXPECT_TRUE (parseJsonText (nested (fileJsonLimits.nesting, "[]")).isVoid());
 
     // Brackets inside strings (either quote, escaped quotes too) do not count.
     const auto brackets = juce::String::repeatedString ("[{", 500);

@@ -29,26 +29,70 @@ namespace
         int results = 0;
     };
 
-    /** A valid feed offering 1.4.0, with a filler value under "x", padded with blanks
-        to exactly the body limit.
+    /** A valid feed offering 1.4.0 with a value of some shape under "x", exactly as
+        long as the body limit: a text of the padding's copies under "y" fills it up.
+        Around the shape the feed holds 12 values and 11 keys of 61 characters, and the
+        shape is one level down.
     */
-    std::string feedAtTheCap (const juce::String& filler)
+    std::string feedAtTheCap (const std::string& shape, const std::string& padding)
     {
-        auto text = feedText ("1.4.0").trimEnd().dropLastCharacters (1) + ", \"x\": " + filler + " }";
-        auto bytes = text.toStdString();
+        const auto start = feedText ("1.4.0").trimEnd().dropLastCharacters (1).toStdString() + R"(, "y": ")";
+        const auto end = R"(", "x": )" + shape + " }";
+        const auto room = (size_t) maxFeedBodySize - start.size() - end.size();
 
-        if (bytes.size() > (size_t) maxFeedBodySize)
+        if (start.size() + end.size() > (size_t) maxFeedBodySize)
             return {};
 
-        bytes.resize ((size_t) maxFeedBodySize, ' ');
-        return bytes;
+        std::string body = start;
+
+        for (size_t i = 0; i < room / padding.size(); ++i)
+            body += padding;
+
+        body += end;
+        body.resize ((size_t) maxFeedBodySize, ' ');
+        return body;
     }
 
-    /** A filler of as many copies of the item as fit beside the rest of the feed. */
-    juce::String fillerOf (const juce::String& open, const juce::String& item, const juce::String& close)
+    constexpr int feedValues = 12, feedKeys = 11, feedKeyCharacters = 61;
+
+    std::string repeated (const std::string& item, int count, const std::string& separator = ",")
     {
-        const auto room = (int) maxFeedBodySize - feedText ("1.4.0").length() - 16 - open.length() - close.length();
-        return open + juce::String::repeatedString (item, room / (int) item.getNumBytesAsUTF8()) + close;
+        std::string s;
+
+        for (int i = 0; i < count; ++i)
+            s += (i > 0 ? separator : std::string()) + item;
+
+        return s;
+    }
+
+    /** Nested arrays as deep as a body may nest them, around zeros that bring the body's
+        values to the given number. */
+    std::string deepZeros (int values)
+    {
+        const auto depth = feedBodyJsonLimits.nesting - 1;
+        const auto zeros = values - feedValues - depth + 1;
+        return std::string ((size_t) depth, '[') + repeated ("0", zeros) + std::string ((size_t) depth, ']');
+    }
+
+    /** One-key objects with distinct keys. */
+    std::string oneKeyObjects (int count)
+    {
+        std::string s = "[";
+
+        for (int i = 0; i < count; ++i)
+            s += (i > 0 ? ",{\"" : "{\"") + std::to_string (i) + "\":0}";
+
+        return s + "]";
+    }
+
+    std::string objectWithKeys (int count)
+    {
+        std::string s = "{";
+
+        for (int i = 0; i < count; ++i)
+            s += (i > 0 ? ",\"" : "\"") + std::to_string (i) + "\":0";
+
+        return s + "}";
     }
 }
 
@@ -93,20 +137,28 @@ TEST (UpdateFilesCache, WrittenJsonReadsBackTheSameValue)
 
 TEST (UpdateFilesCache, EveryFeedAtTheBodyLimitReadsBackSoThreeOpeningsMakeOneRequest)
 {
-    // JUCE's multi-line layout indents every line by its depth: a megabyte of short
-    // values deep down grows tens of times and would never read back, so each editor
-    // opening would fetch again. Escapes grow a text up to six times.
-    const auto deep = fillerOf (juce::String::repeatedString ("[", 56), "0,", "0" + juce::String::repeatedString ("]", 56));
+    // Every body that the fetch thread accepts must come back from feed.json, which holds
+    // it one level down beside a few keys of its own, or each editor opening would fetch
+    // again: bodies at the body limits, each filled up with control characters, which
+    // grow six times when written there as escapes (as a key's characters do).
+    const auto controlCharacter = std::string (1, '\x01');
+    const auto keyCharacters = feedBodyJsonLimits.keyCharacters - feedKeyCharacters;
 
     const struct
     {
         const char* shape;
         std::string body;
+        bool accepted;
     } cases[] = {
-        { "many short values, nested deep", feedAtTheCap (deep) },
-        { "escaped control characters", feedAtTheCap (fillerOf ("\"", "\\u0001", "\"")) },
-        { "raw control characters", feedAtTheCap (fillerOf ("\"", "\x01", "\"")) },
-        { "four-byte characters", feedAtTheCap (fillerOf ("\"", juce::String::fromUTF8 ("\xf0\x9f\x98\x80"), "\"")) },
+        { "values and nesting at the limits", feedAtTheCap (deepZeros (feedBodyJsonLimits.values), controlCharacter), true },
+        { "keys at the limit, in one-key objects",
+          feedAtTheCap (oneKeyObjects (feedBodyJsonLimits.keys - feedKeys), controlCharacter), true },
+        { "keys in one object at the limit", feedAtTheCap (objectWithKeys (feedBodyJsonLimits.keysPerObject), controlCharacter), true },
+        { "key characters at the limit, as control characters",
+          feedAtTheCap (R"({")" + repeated (controlCharacter, keyCharacters, "") + R"(":0})", controlCharacter), true },
+        { "escaped control characters", feedAtTheCap ("0", "\\u0001"), true },
+        { "four-byte characters", feedAtTheCap ("0", "\xf0\x9f\x98\x80"), true },
+        { "one value beyond the limit", feedAtTheCap (deepZeros (feedBodyJsonLimits.values + 1), controlCharacter), false },
     };
 
     for (const auto& c : cases)
@@ -141,7 +193,9 @@ TEST (UpdateFilesCache, EveryFeedAtTheBodyLimitReadsBackSoThreeOpeningsMakeOneRe
             }
 
             // An accepted feed comes back from feed.json in every later opening.
-            if (error.isEmpty())
+            EXPECT_EQ (error.isEmpty(), c.accepted) << error;
+
+            if (c.accepted)
             {
                 EXPECT_EQ (editor.service->getAvailableUpdate ("arvelle/velmora", "1.2.0").version, "1.4.0") << opening;
             }

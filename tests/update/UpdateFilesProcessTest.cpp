@@ -50,9 +50,12 @@ namespace
     {
         const auto feed = juce::JSON::parse (feedText ("1.3.0"));
         auto* products = feed["products"].getDynamicObject();
+        const auto entry = products->getProperty ("arvelle/velmora");
+        entry.getDynamicObject()->setProperty ("notes", juce::Array<juce::var> { juce::String::repeatedString ("Better air. ", 40) });
 
-        for (int i = 0; i < 2000; ++i)   // a feed of some size, so writes take a while
-            products->setProperty ("maker/product-" + juce::String (i), products->getProperty ("arvelle/velmora"));
+        // A feed of some size, so writes take a while, with no more keys than the readers take.
+        for (int i = 0; i < 500; ++i)
+            products->setProperty ("maker/product-" + juce::String (i), entry);
 
         for (juce::int64 i = 0;; ++i)
         {
