@@ -20,7 +20,7 @@ namespace
 
     const struct
     {
-        juce::var (*read) (const void*, size_t, int);
+        juce::var (*read) (const void*, size_t, const JsonLimits&);
         const char* name;
     } readers[] = { { parseJsonFileData, "strict" }, { parseLenientJsonFileData, "lenient" } };
 
@@ -70,7 +70,7 @@ TEST (JsonWriter, EveryNumberReadsBackTheSameInBothLayoutsThroughBothReaders)
 
             for (const auto& reader : readers)
             {
-                const auto back = reader.read (text.getData(), text.getSize(), maxJsonNesting);
+                const auto back = reader.read (text.getData(), text.getSize(), fileJsonLimits);
 
                 EXPECT_TRUE (fuzzcheck::sameJson (back, value))
                     << number << ", " << layout.name << ", " << reader.name << ": " << textOf (text);
