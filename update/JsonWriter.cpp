@@ -118,42 +118,53 @@ namespace ksupdate
             out << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
         }
 
-        void writeText (juce::OutputStream& out, const juce::String& text)
+        /** A text in quotes. Only what must be escaped is: a quote, a backslash, and a
+            lone surrogate code unit (which UTF-8 cannot hold). In the multi-line layout,
+            for people to read, control characters are escaped too; in the one-line
+            layout they stay as they are, which JUCE's parser reads, so a text is never
+            longer there than in the JSON it was read from (where a quote inside a
+            single-quoted text stood alone, it now takes two bytes).
+        */
+        void writeText (juce::OutputStream& out, const juce::String& text, JsonLayout layout)
         {
+            const bool escapeControls = layout == JsonLayout::multiLine;
             out << '"';
 
             for (auto p = text.getCharPointer(); ! p.isEmpty();)
             {
                 const auto c = p.getAndAdvance();
+                const bool control = c < 0x20 || c == 0x7f;
 
-                switch (c)
+                if (c == '"' || c == '\\')
                 {
-                    case '"': out << "\\\""; break;
-                    case '\\': out << "\\\\"; break;
-                    case '\b': out << "\\b"; break;
-                    case '\f': out << "\\f"; break;
-                    case '\t': out << "\\t"; break;
-                    case '\r': out << "\\r"; break;
-                    case '\n': out << "\\n"; break;
-
-                    default:
-                        if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff))
-                        {
-                            writeEscape (out, c);
-                        }
-                        else if (c > 0x10ffff)
-                        {
-                            writeEscape (out, 0xfffd);
-                        }
-                        else
-                        {
-                            char bytes[4];
-                            juce::CharPointer_UTF8 utf8 (bytes);
-                            utf8.write (c);
-                            out.write (bytes, (size_t) juce::CharPointer_UTF8::getBytesRequiredFor (c));
-                        }
-
-                        break;
+                    out << '\\' << (char) c;
+                }
+                else if (control && escapeControls)
+                {
+                    switch (c)
+                    {
+                        case '\b': out << "\\b"; break;
+                        case '\f': out << "\\f"; break;
+                        case '\t': out << "\\t"; break;
+                        case '\r': out << "\\r"; break;
+                        case '\n': out << "\\n"; break;
+                        default: writeEscape (out, c); break;
+                    }
+                }
+                else if (c >= 0xd800 && c <= 0xdfff)
+                {
+                    writeEscape (out, c);
+                }
+                else if (c > 0x10ffff)
+                {
+                    writeEscape (out, 0xfffd);
+                }
+                else
+                {
+                    char bytes[4];
+                    juce::CharPointer_UTF8 utf8 (bytes);
+                    utf8.write (c);
+                    out.write (bytes, (size_t) juce::CharPointer_UTF8::getBytesRequiredFor (c));
                 }
             }
 
@@ -176,7 +187,7 @@ namespace ksupdate
 
             if (value.isString())
             {
-                writeText (out, value.toString());
+                writeText (out, value.toString(), layout);
             }
             else if (value.isBool())
             {
@@ -221,7 +232,7 @@ namespace ksupdate
                         out << ',';
 
                     startLine (out, layout, indent + indentStep);
-                    writeText (out, properties.getName (i).toString());
+                    writeText (out, properties.getName (i).toString(), layout);
                     out << (layout == JsonLayout::multiLine ? ": " : ":");
                     writeValue (out, properties.getValueAt (i), layout, indent + indentStep);
                 }

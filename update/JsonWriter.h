@@ -10,7 +10,8 @@ namespace ksupdate
         multiLine,   ///< as juce::JSON::toString (value, false): each entry on a line of its
                      ///< own, indented two spaces per level, "key": value, CR LF line ends;
                      ///< for files people edit
-        oneLine      ///< compact, no blanks between tokens
+        oneLine      ///< compact, no blanks or line ends between tokens (a text may hold
+                     ///< line ends of its own)
     };
 
     /** Writes a JSON value as UTF-8 text that the JSON readers of SafeJson.h read back
@@ -19,8 +20,9 @@ namespace ksupdate
 
         Unlike juce::JSON's writer, text outside ASCII is written as it is, so characters
         beyond the Basic Multilingual Plane come back whole (JUCE writes them as
-        surrogate escapes, which its parser does not join again); only control
-        characters and lone surrogate code units are escaped.
+        surrogate escapes, which its parser does not join again). Quotes, backslashes
+        and lone surrogate code units are escaped, and in the multi-line layout control
+        characters too.
 
         Numbers are written in forms JUCE's parser reads exactly: integers as their
         digits (the lowest int64, whose magnitude overflows the parser, as a number
@@ -30,11 +32,12 @@ namespace ksupdate
         subnormals at an exponent the parser still reads (0.0000000000000005e-308),
         -0.0 with its sign, and infinities as 1e999 and -1e999.
 
-        Growth: a number's text is at most two bytes longer than any text it was read
-        from, and a text's at most six times as long (a raw control character becomes a
-        six-character escape), so the one-line layout of a parsed document is at most six
-        times as long as the document. The multi-line layout adds a line end and the
-        indent to every entry, up to two spaces per level of nesting.
+        Growth, in the one-line layout: a number's text is at most two bytes longer than
+        any text it was read from, and a text no longer than in the JSON it was read from
+        but for quotes inside a single-quoted text, which take two bytes instead of one;
+        so a parsed document's text is at most twice as long as the document. The
+        multi-line layout escapes control characters (up to six bytes each) and adds a
+        line end and the indent to every entry, up to two spaces per level of nesting.
 
         Thread safety: none needed; it only reads the value.
     */

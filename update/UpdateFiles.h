@@ -24,11 +24,11 @@ namespace ksupdate
     constexpr juce::int64 maxFeedBodySize = 1048576;
 
     /** Largest file readJsonFile reads. It follows from the body limit, so that every
-        accepted feed reads back from feed.json: the one-line JSON writer writes a parsed feed
-        at most six times as long as the body it came from, and the file's own keys add
-        a few dozen bytes.
+        accepted feed reads back from feed.json: the one-line JSON writer writes a parsed
+        feed at most twice as long as the body it came from (JsonWriter.h), and the file's
+        own keys add a few dozen bytes.
     */
-    constexpr juce::int64 maxJsonFileSize = 6 * maxFeedBodySize + 65536;
+    constexpr juce::int64 maxJsonFileSize = 2 * maxFeedBodySize + 65536;
 
     /** Who writes a JSON file, which decides how strictly it is read and what becomes
         of a symbolic link at its place.

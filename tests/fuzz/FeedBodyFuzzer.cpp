@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto text = jsonFileText (cache, JsonLayout::oneLine);
     fuzzcheck::require (fuzzcheck::sameJson (parseJsonFileData (text.getData(), text.getSize()), cache));
-    fuzzcheck::require (jsonFileText (feed, JsonLayout::oneLine).getSize() <= 6 * size);
+    fuzzcheck::require (jsonFileText (feed, JsonLayout::oneLine).getSize() <= 2 * size);
 
     for (const auto& productKey : fuzzcheck::firstKeys (feed["products"]))
     {

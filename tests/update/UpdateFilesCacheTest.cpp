@@ -129,7 +129,8 @@ TEST (UpdateFilesCache, WrittenJsonReadsBackTheSameValue)
             }
 
             const auto text = file.loadFileAsString();
-            EXPECT_EQ (text.containsAnyOf ("\r\n"), layout == JsonLayout::multiLine);
+            EXPECT_EQ (text.startsWith ("{\r\n  \""), layout == JsonLayout::multiLine);
+            EXPECT_EQ (text.startsWith ("{\""), layout == JsonLayout::oneLine);
             EXPECT_TRUE (fuzzcheck::sameJson (readJsonFile (file, source), value)) << text;
         }
     }
@@ -139,8 +140,9 @@ TEST (UpdateFilesCache, EveryFeedAtTheBodyLimitReadsBackSoThreeOpeningsMakeOneRe
 {
     // Every body that the fetch thread accepts must come back from feed.json, which holds
     // it one level down beside a few keys of its own, or each editor opening would fetch
-    // again: bodies at the body limits, each filled up with control characters, which
-    // grow six times when written there as escapes (as a key's characters do).
+    // again: bodies at the body limits, each filled up with control characters, and a
+    // body of the one text that grows there: quotes in a single-quoted text, each
+    // escaped, twice as long.
     const auto controlCharacter = std::string (1, '\x01');
     const auto keyCharacters = feedBodyJsonLimits.keyCharacters - feedKeyCharacters;
 
@@ -158,6 +160,7 @@ TEST (UpdateFilesCache, EveryFeedAtTheBodyLimitReadsBackSoThreeOpeningsMakeOneRe
           feedAtTheCap (R"({")" + repeated (controlCharacter, keyCharacters, "") + R"(":0})", controlCharacter), true },
         { "escaped control characters", feedAtTheCap ("0", "\\u0001"), true },
         { "four-byte characters", feedAtTheCap ("0", "\xf0\x9f\x98\x80"), true },
+        { "quotes in a single-quoted text", feedAtTheCap ("'" + std::string ((size_t) maxFeedBodySize - 400, '"') + "'", "a"), true },
         { "one value beyond the limit", feedAtTheCap (deepZeros (feedBodyJsonLimits.values + 1), controlCharacter), false },
     };
 
