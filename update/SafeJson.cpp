@@ -5,6 +5,7 @@
 #include "update/JsonTextCheck.h"
 #include "update/UpdateFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -124,10 +125,26 @@ namespace ksupdate
             return true;
         }
 
-        /** The text of the root that JUCE's parser may read, out of UTF-8 bytes (see
-            parseJsonBytes and parseLenientJsonFileData); empty when they are refused. */
-        juce::String checkedRoot (const char* text, size_t size, const JsonLimits& limits, bool lenient)
+        /** How bytes are read: strictly (parseJsonBytes), strictly with nothing but
+            blanks after the root (parseWholeJsonFileData), or leniently
+            (parseLenientJsonFileData). */
+        enum class Reading
         {
+            strict,
+            whole,
+            lenient
+        };
+
+        bool isBlank (char c)
+        {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        }
+
+        /** The text of the root that JUCE's parser may read, out of UTF-8 bytes; empty
+            when they are refused. */
+        juce::String checkedRoot (const char* text, size_t size, const JsonLimits& limits, Reading reading)
+        {
+            const bool lenient = reading == Reading::lenient;
             // The parser's time grows with the text's length too: it is never handed more
             // than a file may hold, even when decoding or repairing made the text longer.
             constexpr auto maxSize = (size_t) maxJsonFileSize;
@@ -157,6 +174,9 @@ namespace ksupdate
             if (rootLength == 0)
                 return {};
 
+            if (reading == Reading::whole && ! std::all_of (text + rootLength, text + size, isBlank))
+                return {};
+
             if (! saturated.empty())
                 text = saturated.data();
 
@@ -169,7 +189,7 @@ namespace ksupdate
         }
 
         /** checkedRoot, after a UTF-8 byte-order mark is skipped or UTF-16 decoded. */
-        juce::String checkedFileRoot (const void* data, size_t size, const JsonLimits& limits, bool lenient)
+        juce::String checkedFileRoot (const void* data, size_t size, const JsonLimits& limits, Reading reading)
         {
             const auto* bytes = static_cast<const juce::uint8*> (data);
 
@@ -182,16 +202,16 @@ namespace ksupdate
             {
                 std::string utf8;
 
-                if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, lenient, utf8))
+                if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, reading == Reading::lenient, utf8))
                     return {};
 
-                return checkedRoot (utf8.data(), utf8.size(), limits, lenient);
+                return checkedRoot (utf8.data(), utf8.size(), limits, reading);
             }
 
             if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-                return checkedRoot (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, lenient);
+                return checkedRoot (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, reading);
 
-            return checkedRoot (reinterpret_cast<const char*> (bytes), size, limits, lenient);
+            return checkedRoot (reinterpret_cast<const char*> (bytes), size, limits, reading);
         }
 
         /** Parses a checked root. The copies that the checks made are gone by now: with a
@@ -205,17 +225,22 @@ namespace ksupdate
 
     juce::var parseJsonBytes (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseRoot (checkedRoot (static_cast<const char*> (data), size, limits, false));
+        return parseRoot (checkedRoot (static_cast<const char*> (data), size, limits, Reading::strict));
     }
 
     juce::var parseJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseRoot (checkedFileRoot (data, size, limits, false));
+        return parseRoot (checkedFileRoot (data, size, limits, Reading::strict));
+    }
+
+    juce::var parseWholeJsonFileData (const void* data, size_t size, const JsonLimits& limits)
+    {
+        return parseRoot (checkedFileRoot (data, size, limits, Reading::whole));
     }
 
     juce::var parseLenientJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseRoot (checkedFileRoot (data, size, limits, true));
+        return parseRoot (checkedFileRoot (data, size, limits, Reading::lenient));
     }
 
     juce::var parseJsonText (const juce::String& text, const JsonLimits& limits)

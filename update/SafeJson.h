@@ -63,6 +63,12 @@ namespace ksupdate
     */
     juce::var parseJsonFileData (const void* data, size_t size, const JsonLimits& limits = fileJsonLimits);
 
+    /** Parses the bytes of a JSON file as parseJsonFileData, but only when nothing but
+        blanks follows the root: a text that is read whole, so that writing its value
+        again keeps everything its reading took in. Safe on any thread.
+    */
+    juce::var parseWholeJsonFileData (const void* data, size_t size, const JsonLimits& limits = fileJsonLimits);
+
     /** Parses the bytes of a file that people edit (state.json) as leniently as
         juce::JSON would read the file's text, but without its faults: as
         parseJsonFileData, except that

@@ -48,12 +48,13 @@ namespace ksupdate
         }
 
         /** True when a rewrite of the state file loses nothing of what its bytes say:
-            they read strictly, as an object. A file read only leniently (bytes that are
-            no UTF-8, numbers beyond range) or read as no object would lose some of it.
+            they read strictly and whole, as an object. A file read only leniently (bytes
+            that are no UTF-8, numbers beyond range, text after the root) or read as no
+            object would lose some of it.
         */
         bool readsWhole (const juce::MemoryBlock& bytes)
         {
-            return isJsonObject (parseJsonFileData (bytes.getData(), bytes.getSize()));
+            return isJsonObject (parseWholeJsonFileData (bytes.getData(), bytes.getSize()));
         }
 
         /** What is left of a state that cannot be written as it is: its opt-out, as it

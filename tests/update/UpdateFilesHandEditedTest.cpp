@@ -252,7 +252,9 @@ TEST (UpdateFilesHandEdited, ASkipKeepsAFileItCannotRewriteWholeBesideIt)
         { "JSON that is no object", "[ \"enabled\", false ]", true, true },
         { "Latin-1 in a note", "{ \"enabled\": false, \"note\": \"caf\xe9\" }", false, true },
         { "a number beyond 64 bits", "{ \"enabled\": false, \"n\": 123456789012345678901234567890 }", false, true },
-        { "what the program writes", "{\r\n  \"enabled\": false\r\n}", false, false },
+        { "notes after the JSON", "{ \"enabled\": false }\n-- edited by hand, keep checks off\n", false, true },
+        { "a NUL after the JSON", std::string ("{ \"enabled\": false }\0\0", 22), false, true },
+        { "what the program writes", "{\r\n  \"enabled\": false\r\n}\r\n", false, false },
         { "no file", "", true, false },
     };
 
