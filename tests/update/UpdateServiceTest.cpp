@@ -600,7 +600,24 @@ TEST (UpdateService, DestroyingTheLastHolderAfterAHeavyBodyArrivedReturnsPromptl
 
     manyKeys += "}}";
 
-    for (const auto& body : { manyKeys })
+    // Keys up to the limit, in objects as large as allowed, names sharing a prefix,
+    // then a long note up to the size limit.
+    std::string heaviestAccepted = "{\"schema\":1,\"products\":{},\"x\":[{";
+
+    for (int key = 0; key < feedBodyJsonLimits.keys - 8; ++key)
+        heaviestAccepted += std::string (key == 0 ? "" : key % feedBodyJsonLimits.keysPerObject == 0 ? "},{" : ",")
+                          + "\"product-" + std::to_string (key) + "\":0";
+
+    heaviestAccepted += "}],\"note\":\"";
+    heaviestAccepted.resize ((size_t) maxFeedBodySize - 2, 'x');
+    heaviestAccepted += "\"}";
+    ASSERT_TRUE (isValidFeed (parseFeedBody (heaviestAccepted.data(), heaviestAccepted.size())));
+    ASSERT_TRUE (parseFeedBody (manyKeys.data(), manyKeys.size()).isVoid());
+
+    const std::pair<const char*, std::string> bodies[] = { { "refused, many distinct keys", manyKeys },
+                                                            { "the heaviest accepted", heaviestAccepted } };
+
+    for (const auto& [shape, body] : bodies)
     {
         FeedServer server ([&] (const FeedServer::Request&) {
             return FeedServer::ok (body);
@@ -641,7 +658,7 @@ TEST (UpdateService, DestroyingTheLastHolderAfterAHeavyBodyArrivedReturnsPromptl
             longest = juce::jmax (longest, juce::Time::getMillisecondCounterHiRes() - start);
         }
 
-        std::cout << "[ figures  ] a whole check of a heavy body: " << juce::String (wholeCheck, 1)
+        std::cout << "[ figures  ] a whole check of a body at the size limit, " << shape << ": " << juce::String (wholeCheck, 1)
                   << " ms; the last holder destroyed during it returned within " << juce::String (longest, 1)
                   << " ms" << std::endl;
         EXPECT_LT (longest, 1000.0);
