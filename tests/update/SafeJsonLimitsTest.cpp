@@ -3,11 +3,13 @@
 #include "update/SafeJson.h"
 #include "update/UpdateFeed.h"
 #include "update/UpdateFiles.h"
+#include "update/support/JsonShapes.h"
 
 #include <functional>
 #include <string>
 
 using namespace ksupdate;
+using namespace velmora::test::updatecore;
 
 namespace
 {
@@ -20,26 +22,7 @@ namespace
 
     constexpr int feedValues = 4, feedKeys = 3, feedKeyCharacters = 15;
 
-    std::string repeated (const std::string& item, int count, const std::string& separator = ",")
-    {
-        std::string s;
 
-        for (int i = 0; i < count; ++i)
-            s += (i > 0 ? separator : std::string()) + item;
-
-        return s;
-    }
-
-    /** An object with the given number of distinct keys. */
-    std::string objectWithKeys (int count, const std::string& prefix = "k")
-    {
-        std::string s = "{";
-
-        for (int i = 0; i < count; ++i)
-            s += (i > 0 ? ",\"" : "\"") + prefix + std::to_string (i) + "\":0";
-
-        return s + "}";
-    }
 
     struct Reader
     {

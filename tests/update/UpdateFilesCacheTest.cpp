@@ -7,6 +7,7 @@
 #include "update/UpdateFiles.h"
 #include "update/UpdateService.h"
 #include "update/support/FeedServer.h"
+#include "update/support/JsonShapes.h"
 #include "update/support/UpdateSandbox.h"
 
 #include <iostream>
@@ -55,15 +56,6 @@ namespace
 
     constexpr int feedValues = 12, feedKeys = 11, feedKeyCharacters = 61;
 
-    std::string repeated (const std::string& item, int count, const std::string& separator = ",")
-    {
-        std::string s;
-
-        for (int i = 0; i < count; ++i)
-            s += (i > 0 ? separator : std::string()) + item;
-
-        return s;
-    }
 
     /** Nested arrays as deep as a body may nest them, around zeros that bring the body's
         values to the given number. */
@@ -83,16 +75,6 @@ namespace
             s += (i > 0 ? ",{\"" : "{\"") + std::to_string (i) + "\":0}";
 
         return s + "]";
-    }
-
-    std::string objectWithKeys (int count)
-    {
-        std::string s = "{";
-
-        for (int i = 0; i < count; ++i)
-            s += (i > 0 ? ",\"" : "\"") + std::to_string (i) + "\":0";
-
-        return s + "}";
     }
 }
 
@@ -155,7 +137,7 @@ TEST (UpdateFilesCache, EveryFeedAtTheBodyLimitReadsBackSoThreeOpeningsMakeOneRe
         { "values and nesting at the limits", feedAtTheCap (deepZeros (feedBodyJsonLimits.values), controlCharacter), true },
         { "keys at the limit, in one-key objects",
           feedAtTheCap (oneKeyObjects (feedBodyJsonLimits.keys - feedKeys), controlCharacter), true },
-        { "keys in one object at the limit", feedAtTheCap (objectWithKeys (feedBodyJsonLimits.keysPerObject), controlCharacter), true },
+        { "keys in one object at the limit", feedAtTheCap (objectWithKeys (feedBodyJsonLimits.keysPerObject, ""), controlCharacter), true },
         { "key characters at the limit, as control characters",
           feedAtTheCap (R"({")" + repeated (controlCharacter, keyCharacters, "") + R"(":0})", controlCharacter), true },
         { "escaped control characters", feedAtTheCap ("0", "\\u0001"), true },
