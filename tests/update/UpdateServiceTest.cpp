@@ -617,8 +617,11 @@ TEST (UpdateService, DestroyingTheLastHolderAfterAHeavyBodyArrivedReturnsPromptl
     const std::pair<const char*, std::string> bodies[] = { { "refused, many distinct keys", manyKeys },
                                                             { "the heaviest accepted", heaviestAccepted } };
 
-    for (const auto& [shape, body] : bodies)
+    for (const auto& entry : bodies)
     {
+        const auto* shape = entry.first;
+        const auto& body = entry.second;
+
         FeedServer server ([&] (const FeedServer::Request&) {
             return FeedServer::ok (body);
         });
