@@ -208,16 +208,17 @@ namespace ksupdate
             }
         }
 
-        /** Reads the body in chunks up to the size limit; the failure text, or empty. */
+        /** Reads the body in chunks up to the size limit; the failure text, or empty.
+            The end of the body is where read gives nothing more. The stream is not asked
+            isExhausted: with libcurl, that reads the connection's handle without the
+            stream's lock, while a cancel from the message thread may be clearing it.
+        */
         juce::String readBody (juce::WebInputStream& request, juce::MemoryBlock& body)
         {
             char buffer[readChunkSize];
 
             while (! threadShouldExit())
             {
-                if (request.isExhausted())
-                    break;
-
                 const auto count = request.read (buffer, readChunkSize);
 
                 if (count <= 0)
