@@ -38,6 +38,25 @@ namespace
         require (typeface->getName().isNotEmpty());
         require (std::isfinite (typeface->getAscent()) && std::isfinite (typeface->getDescent()));
 
+        // The outlines first. JUCE renders a glyph's whole outline before it clips it to
+        // the image, so drawing costs time in proportion to the glyph's size: a face whose
+        // glyphs reach far beyond their height (mutated outlines) is measured, not drawn.
+        constexpr float farBeyondTheHeight = 50.0f;
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (at (typeface, 20.0f), sample, 0.0f, 20.0f);
+        float extent = 0.0f;
+
+        for (auto& glyph : glyphs)
+        {
+            juce::Path outline;
+            glyph.createPath (outline);
+            const auto bounds = outline.getBounds();
+            extent = juce::jmax (extent, bounds.getWidth(), bounds.getHeight());
+        }
+
+        if (! (extent <= 20.0f * farBeyondTheHeight))
+            return;
+
         juce::Image image (juce::Image::ARGB, 64, 24, true);
         juce::Graphics g (image);
         g.setColour (juce::Colours::white);
@@ -51,16 +70,6 @@ namespace
         g.addTransform (juce::AffineTransform::rotation (0.1f));
         g.setFont (at (typeface, 90.0f));
         g.drawSingleLineText (sample, -20, 70);
-
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (at (typeface, 20.0f), sample, 0.0f, 20.0f);
-
-        for (auto& glyph : glyphs)
-        {
-            juce::Path outline;
-            glyph.createPath (outline);
-            outline.getBounds();
-        }
     }
 }
 
