@@ -47,16 +47,6 @@ namespace ksupdate
             return {};
         }
 
-        /** True when a rewrite of the state file loses nothing of what its bytes say:
-            they read strictly and whole, as an object. A file read only leniently (bytes
-            that are no UTF-8, numbers beyond range, text after the root) or read as no
-            object would lose some of it.
-        */
-        bool readsWhole (const juce::MemoryBlock& bytes)
-        {
-            return isJsonObject (parseWholeJsonFileData (bytes.getData(), bytes.getSize()));
-        }
-
         /** What is left of a state that cannot be written as it is: its opt-out, as it
             reads, and its skips. */
         juce::var essentialsOf (const juce::var& state)
@@ -88,10 +78,22 @@ namespace ksupdate
 
             juce::MemoryBlock bytes;
             const auto content = place->read (maxJsonFileSize, bytes);
-            auto root = content == FilePlace::Content::read ? parseLenientJsonFileData (bytes.getData(), bytes.getSize())
-                                                            : juce::var();
-            auto keepOld = content == FilePlace::Content::unreadable
-                        || (content == FilePlace::Content::read && ! readsWhole (bytes));
+            juce::var root;
+            auto keepOld = content == FilePlace::Content::unreadable;
+
+            // A file that reads strictly and whole, as an object, loses nothing of what its
+            // bytes say when it is written again. One read only leniently (bytes that are no
+            // UTF-8, numbers beyond range, text after the root) or as no object would.
+            if (content == FilePlace::Content::read)
+            {
+                root = parseWholeJsonFileData (bytes.getData(), bytes.getSize());
+
+                if (! isJsonObject (root))
+                {
+                    root = parseLenientJsonFileData (bytes.getData(), bytes.getSize());
+                    keepOld = true;
+                }
+            }
 
             if (! isJsonObject (root))
                 root = juce::var (new juce::DynamicObject());
