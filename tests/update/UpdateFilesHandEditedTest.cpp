@@ -29,6 +29,14 @@ namespace
         return size < 0 ? juce::String() : juce::String::fromUTF8 (buffer, (int) size);
     }
 
+    constexpr uid_t otherAccount = 65534;   // "nobody"
+
+    /** A link of the other account (root gives it away). */
+    bool makeOthersLink (const juce::File& link, const juce::String& target)
+    {
+        return makeLink (link, target) && ::lchown (link.getFullPathName().toRawUTF8(), otherAccount, otherAccount) == 0;
+    }
+
     void writeBytes (const juce::File& file, const std::string& bytes)
     {
         file.getParentDirectory().createDirectory();
@@ -162,8 +170,7 @@ TEST (UpdateFilesHandEdited, ALinkAnotherAccountPlacedIsReadButNeverWrittenThrou
     sandbox.folder.createDirectory();
     const auto victim = sandbox.folder.getChildFile ("victim.txt");
     writeBytes (victim, "{ \"enabled\": false, \"mine\": true }");
-    ASSERT_TRUE (makeLink (sandbox.stateFile(), "victim.txt"));
-    ASSERT_EQ (::lchown (sandbox.stateFile().getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    ASSERT_TRUE (makeOthersLink (sandbox.stateFile(), "victim.txt"));
 
     EXPECT_FALSE (isUpdateCheckEnabled());
     skipVersion ("arvelle/velmora", "1.3.0");
@@ -299,17 +306,6 @@ TEST (UpdateFilesHandEdited, ASkipKeepsAFileItCannotRewriteWholeBesideIt)
         }
 
         EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
-    }
-}
-
-namespace
-{
-    constexpr uid_t otherAccount = 65534;   // "nobody"
-
-    /** A link of the other account (root gives it away). */
-    bool makeOthersLink (const juce::File& link, const juce::String& target)
-    {
-        return makeLink (link, target) && ::lchown (link.getFullPathName().toRawUTF8(), otherAccount, otherAccount) == 0;
     }
 }
 
