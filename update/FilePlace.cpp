@@ -91,6 +91,22 @@ namespace ksupdate
             return current;
         }
 
+        /** Asks the test hook, when one is set, whether the step may go on; false, with
+            errno set to the hook's answer, when it may not. */
+        bool mayTake (FilePlace::Step step)
+        {
+            if (FilePlace::beforeStep == nullptr)
+                return true;
+
+            if (const auto refusal = FilePlace::beforeStep (step))
+            {
+                errno = refusal;
+                return false;
+            }
+
+            return true;
+        }
+
         std::string keptDate()
         {
             return juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S").toStdString();
@@ -217,22 +233,26 @@ namespace ksupdate
         if (! out.isValid())
             return false;
 
-        // The replaced file keeps its permissions (a private file stays private), except
+        // The user's own file keeps its permissions (a private file stays private), except
         // that its user may read and write it: the program must read back what it wrote.
-        if (holdsRegularFile())
-            ::fchmod (out.get(), (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
+        // No set-id or sticky bit is taken, and another account's file lends nothing.
+        if (holdsRegularFile() && info.st_uid == ::geteuid())
+            ::fchmod (out.get(), (info.st_mode & 0777) | S_IRUSR | S_IWUSR);
 
         // A short write (full disk, size limit, I/O error) must never replace a good
         // file: only a temporary that holds every byte, on disk, may take its place.
-        bool complete = writeAll (out.get(), data, size) && (::fsync (out.get()) == 0 || errno == EINVAL);
+        bool complete = mayTake (Step::writeTemporary) && writeAll (out.get(), data, size)
+                     && (::fsync (out.get()) == 0 || errno == EINVAL);
         complete = (::close (out.release()) == 0) && complete;
 
-        if (complete && (! keepOld || ! holdsRegularFile() || keepOldFile())
-            && ::renameat (folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0)
+        if (complete
+            && (keepOld && holdsRegularFile() ? replaceKeepingOld (temporary)
+                                              : mayTake (Step::renameOver)
+                                                    && ::renameat (folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0))
         {
             const ScopedFd folderToSync (::openat (folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 
-            if (folderToSync.isValid())
+            if (folderToSync.isValid() && mayTake (Step::syncFolder))
                 ::fsync (folderToSync.get());
 
             return true;
@@ -242,30 +262,73 @@ namespace ksupdate
         return false;
     }
 
-    bool FilePlace::keepOldFile() const
+    bool FilePlace::replaceKeepingOld (const std::string& temporary) const
     {
-        const auto base = name + keptNamePrefix + keptDate();
+        // The new text takes a kept name, then swaps names with the old file in one step:
+        // the old bytes go from the file's name straight to the kept name.
+        auto kept = takeKeptName (Step::nameNewTextKept, [&] (const char* keptName) {
+            return ::renameat2 (folder.get(), temporary.c_str(), folder.get(), keptName, RENAME_NOREPLACE);
+        });
 
-        // A second name for the file (it keeps its place until the new file takes it);
-        // where the file system has no such names, the file is renamed instead. Neither
-        // ever replaces a name that exists.
-        for (const bool byLink : { true, false })
+        if (kept.has_value())
         {
-            for (int number = 1; number <= maxKeptNumbers; ++number)
+            if (mayTake (Step::swapNames)
+                && ::renameat2 (folder.get(), kept->c_str(), folder.get(), name.c_str(), RENAME_EXCHANGE) == 0)
+                return true;
+
+            // Nothing was swapped (another account's file in a sticky folder, say): the
+            // kept name is given up again, and the new text goes back to its temporary.
+            const auto refusal = errno;
+
+            if (::renameat (folder.get(), kept->c_str(), folder.get(), temporary.c_str()) != 0)
             {
-                const auto kept = number == 1 ? base : base + "-" + std::to_string (number);
-                const int result = byLink ? ::linkat (folder.get(), name.c_str(), folder.get(), kept.c_str(), 0)
-                                          : ::renameat2 (folder.get(), name.c_str(), folder.get(), kept.c_str(), RENAME_NOREPLACE);
-
-                if (result == 0)
-                    return true;
-
-                if (errno != EEXIST)
-                    break;
+                ::unlinkat (folder.get(), kept->c_str(), 0);
+                return false;
             }
+
+            errno = refusal;
         }
 
+        // Only a file system that swaps no names goes on: the old file gets the kept name
+        // as a second name, and the new file takes the first.
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+
+        kept = takeKeptName (Step::linkOldKept, [&] (const char* keptName) {
+            return ::linkat (folder.get(), name.c_str(), folder.get(), keptName, 0);
+        });
+
+        if (! kept.has_value())
+            return false;
+
+        if (mayTake (Step::renameOver)
+            && ::renameat (folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0)
+            return true;
+
+        ::unlinkat (folder.get(), kept->c_str(), 0);
         return false;
+    }
+
+    std::optional<std::string> FilePlace::takeKeptName (Step step, const std::function<int (const char* kept)>& make) const
+    {
+        if (! mayTake (step))
+            return {};
+
+        const auto base = name + keptNamePrefix + keptDate();
+
+        // make never replaces a name that exists: the next number is tried then.
+        for (int number = 1; number <= maxKeptNumbers; ++number)
+        {
+            const auto kept = number == 1 ? base : base + "-" + std::to_string (number);
+
+            if (make (kept.c_str()) == 0)
+                return kept;
+
+            if (errno != EEXIST)
+                break;
+        }
+
+        return {};
     }
 
     void FilePlace::removeTemporaries() const

@@ -3,6 +3,7 @@
 #include "update/FileAccess.h"
 #include "update/ScopedFd.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -57,14 +58,23 @@ namespace ksupdate
 
         /** Replaces what stands at the place by the bytes: through a new temporary in the
             place's folder, flushed to disk before it takes the place, then the folder
-            flushed. A regular file replaced keeps its permissions, to which its user's
-            reading and writing are added. On any failure what
-            stood there stays as it was, the temporary is removed, and false is returned.
+            flushed. A regular file of this user's that is replaced lends the new one its
+            read, write and execute permissions, to which its user's reading and writing
+            are added; the new file never takes a set-user-id, set-group-id or sticky bit,
+            and replacing another account's file gives it the permissions of a new file.
+            On any failure what stood there stays as it was, the temporary is removed,
+            and false is returned.
 
-            With keepOld, a regular file at the place is first kept in the same folder under
-            a name of its own (keptNamePrefix, a date and time, and a number when that
+            With keepOld, a regular file at the place keeps its bytes under a name of its
+            own in the same folder (keptNamePrefix, a date and time, and a number when that
             is taken), which is never one that exists already: a kept file is never
-            overwritten. When it cannot be kept, nothing is replaced.
+            overwritten. The new file first takes that name, then the two swap names in one
+            step; where the file system swaps no names, the old file gets the kept name as
+            a second name before the new file takes its place. At every moment the old
+            bytes stand under the file's name or the kept name (a kill between two steps
+            leaves at worst a kept name holding the new text), and the file's name holds
+            the old file or the new one. When the replacement fails, the kept name is
+            given up again; when no kept name can be had, nothing is replaced.
 
             Temporaries that a writer killed mid-write left in the folder are removed first,
             so the caller must hold the lock that orders every writer of the file.
@@ -77,10 +87,28 @@ namespace ksupdate
         /** What a kept file's name begins with, after the kept file's own name. */
         static constexpr const char* keptNamePrefix = ".kept-";
 
+        /** The steps of a replacement, in the order they are taken. */
+        enum class Step
+        {
+            writeTemporary,    ///< the temporary exists, empty: the bytes are written next
+            nameNewTextKept,   ///< the temporary is complete and on disk: it takes a kept name next
+            swapNames,         ///< the kept name holds the new text: it swaps names with the old file next
+            linkOldKept,       ///< no swap was to be had: the old file gets a kept name as a second name next
+            renameOver,        ///< the temporary replaces the file next
+            syncFolder         ///< the file is replaced: the folder is flushed next
+        };
+
+        /** For tests that stop a writer between two steps, or have the system refuse one:
+            called before each step when set, it returns 0 to let the step go on, or an
+            errno value for the step to fail with. The program never sets it.
+        */
+        static inline int (*beforeStep) (Step) = nullptr;
+
     private:
         FilePlace (ScopedFd folderToUse, std::string nameInFolder, const struct stat* found);
 
-        bool keepOldFile() const;
+        bool replaceKeepingOld (const std::string& temporary) const;
+        std::optional<std::string> takeKeptName (Step step, const std::function<int (const char* kept)>& make) const;
         void removeTemporaries() const;
 
         ScopedFd folder;

@@ -10,6 +10,8 @@
 #include "update/Environment.h"
 #include "update/Versions.h"
 
+#include <algorithm>
+
 namespace ksupdate
 {
     namespace
@@ -62,10 +64,37 @@ namespace ksupdate
             return juce::var (essentials);
         }
 
+        /** Applies the skips that wait for the state file to its root. True when they
+            replaced nothing but earlier skipped versions: the root's "skipped", if it has
+            one, is an object, and none of its entries that a skip replaced held anything
+            but a text.
+        */
+        bool applySkipsOverVersionsOnly (const juce::File& file, juce::DynamicObject& root)
+        {
+            const auto before = root.getProperty ("skipped");
+            const bool skippedIsNoObject = root.hasProperty ("skipped") && ! isJsonObject (before);
+            juce::Array<juce::Identifier> noVersions;
+
+            if (auto* skipped = before.getDynamicObject())
+                for (const auto& entry : skipped->getProperties())
+                    if (! entry.value.isString())
+                        noVersions.add (entry.name);
+
+            if (! PendingSkips::getInstance().applyTo (file, root))
+                return true;
+
+            // A skip writes a text, so an entry that was none and is one now was replaced.
+            const auto after = root.getProperty ("skipped");
+            return ! skippedIsNoObject && std::none_of (noVersions.begin(), noVersions.end(), [&] (const juce::Identifier& product) {
+                       return after[product].isString();
+                   });
+        }
+
         /** Writes the skips that wait for the state file, through exactly the file that
             is read (FilePlace): the state read from it, with the skips applied. A file
             whose content the rewrite cannot keep whole (unreadable, read only in part,
-            no object, or beyond what can be written back) is first kept beside it, never
+            no object, a "skipped" that a skip replaces more of than an earlier version,
+            or beyond what can be written back) is first kept beside it, never
             overwritten. Nothing when no place can be decided (a link of another
             account, say): the skips then keep waiting. The caller holds the lock.
         */
@@ -98,8 +127,9 @@ namespace ksupdate
             if (! isJsonObject (root))
                 root = juce::var (new juce::DynamicObject());
 
-            auto& skips = PendingSkips::getInstance();
-            skips.applyTo (file, *root.getDynamicObject());
+            if (! applySkipsOverVersionsOnly (file, *root.getDynamicObject()))
+                keepOld = true;
+
             auto text = fileTextThatReadsBack (root, JsonLayout::multiLine, JsonSource::person);
 
             if (! text.has_value())
@@ -110,7 +140,7 @@ namespace ksupdate
             }
 
             if (text.has_value() && place->replaceWith (text->getData(), text->getSize(), keepOld))
-                skips.forget (file);
+                PendingSkips::getInstance().forget (file);
 
             return root;
         }

@@ -219,29 +219,11 @@ TEST (UpdateFilesHandEdited, RecordingAnAttemptReportsWhetherItWasWritten)
     EXPECT_EQ ((juce::int64) readFeedCache()["attemptedAt"], 5);
 }
 
-namespace
-{
-    /** The files a skip kept of the given file, beside it, by name. */
-    juce::Array<juce::File> keptFilesOf (const juce::File& file)
-    {
-        auto kept = file.getParentDirectory().findChildFiles (juce::File::findFiles, false,
-                                                              file.getFileName() + FilePlace::keptNamePrefix + "*");
-        kept.sort();
-        return kept;
-    }
-
-    std::string bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock block;
-        file.loadFileAsData (block);
-        return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
-    }
-}
-
 TEST (UpdateFilesHandEdited, ASkipKeepsAFileItCannotRewriteWholeBesideIt)
 {
-    // What a person wrote that the program reads only in part, or not at all: the skip
-    // still lands as it always did, but the old bytes are kept beside the new file first.
+    // What a person wrote that the program reads only in part, or not at all, or that the
+    // skip replaces more of than an earlier skipped version: the skip still lands as it
+    // always did, but the old bytes are kept beside the new file first.
     std::string tooLarge = "{ \"enabled\": false }";
     tooLarge.resize ((size_t) maxJsonFileSize + 1, ' ');
 
@@ -261,7 +243,16 @@ TEST (UpdateFilesHandEdited, ASkipKeepsAFileItCannotRewriteWholeBesideIt)
         { "a number beyond 64 bits", "{ \"enabled\": false, \"n\": 123456789012345678901234567890 }", false, true },
         { "notes after the JSON", "{ \"enabled\": false }\n-- edited by hand, keep checks off\n", false, true },
         { "a NUL after the JSON", std::string ("{ \"enabled\": false }\0\0", 22), false, true },
+        { "a list under \"skipped\"", "{ \"enabled\": false, \"skipped\": [ \"maker/other 2.0 -- crashes on load\" ] }", false, true },
+        { "a list of objects under \"skipped\"", "{ \"enabled\": false, \"skipped\": [ { \"maker/other\": \"2.0\" } ] }", false, true },
+        { "a text under \"skipped\"", "{ \"enabled\": false, \"skipped\": \"maker/other\" }", false, true },
+        { "a number under \"skipped\"", "{ \"enabled\": false, \"skipped\": 2 }", false, true },
+        { "null under \"skipped\"", "{ \"enabled\": false, \"skipped\": null }", false, true },
+        { "an object for this product", "{ \"enabled\": false, \"skipped\": { \"arvelle/velmora\": { \"v\": \"1.2\" } } }", false, true },
+        { "a number for this product", "{ \"enabled\": false, \"skipped\": { \"arvelle/velmora\": 1.2 } }", false, true },
         { "what the program writes", "{\r\n  \"enabled\": false\r\n}\r\n", false, false },
+        { "an older skip of this product", "{ \"enabled\": false, \"skipped\": { \"maker/other\": [ 2 ], \"arvelle/velmora\": \"1.2.0\" } }", false, false },
+        { "an empty \"skipped\"", "{ \"enabled\": false, \"skipped\": {} }", false, false },
         { "no file", "", true, false },
     };
 
@@ -347,7 +338,9 @@ TEST (UpdateFilesHandEdited, NoLinkOfAnotherAccountOnTheWayLetsASkipThrough)
             ASSERT_TRUE (makeLink (sandbox.stateFile(), expand (c.stateTarget)));
 
             if (juce::String (c.stateTarget) == "mine")
+            {
                 ASSERT_TRUE (makeLink (sandbox.folder.getChildFile ("mine"), "hop"));
+            }
 
             const auto othersLink = sandbox.folder.getChildFile (c.othersLink);
             ASSERT_TRUE (othersOwn ? makeOthersLink (othersLink, expand (c.othersTarget))
@@ -361,9 +354,13 @@ TEST (UpdateFilesHandEdited, NoLinkOfAnotherAccountOnTheWayLetsASkipThrough)
             const auto victimState = parseJsonText (victim.loadFileAsString());
 
             if (othersOwn)
+            {
                 EXPECT_EQ (victim.loadFileAsString(), "{ \"enabled\": false, \"victim\": true }");
+            }
             else
+            {
                 EXPECT_EQ (victimState["skipped"]["arvelle/velmora"].toString(), "1.3.0");
+            }
 
             EXPECT_EQ (linkTarget (sandbox.stateFile()), expand (c.stateTarget));
             EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
@@ -421,4 +418,70 @@ TEST (UpdateFilesHandEdited, ASwapRaceNeverWritesThroughAnotherAccountsLink)
 
     // The skips went to this user's own file.
     EXPECT_TRUE (parseJsonText (own.loadFileAsString())["skipped"].isObject());
+}
+
+TEST (UpdateFilesHandEdited, AReplacedFileTakesNoSetIdBitsAndNothingOfAnotherAccountsPermissions)
+{
+    const auto modeOf = [] (const juce::File& file) -> mode_t {
+        struct stat info
+        {
+        };
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 07777 : 07777;
+    };
+
+    // The permissions a state.json gets that a skip creates.
+    mode_t newFileMode = 0;
+    {
+        UpdateSandbox sandbox;
+        sandbox.folder.createDirectory();
+        skipVersion ("arvelle/velmora", "1.3.0");
+        newFileMode = modeOf (sandbox.stateFile());
+        ASSERT_EQ (newFileMode & 07000, 0u);
+    }
+
+    const struct
+    {
+        const char* what;
+        mode_t mode;
+        bool othersFile;
+        mode_t modeAfter;
+    } cases[] = {
+        { "private", 0600, false, 0600 },
+        { "read-only", 0400, false, 0600 },
+        { "set-user-id and set-group-id, open to all", 06666, false, 0666 },
+        { "sticky and executable", 01755, false, 0755 },
+        { "another account's, set-id bits, open to all", 06666, true, newFileMode },
+        { "another account's, private", 0600, true, newFileMode },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.othersFile && ::geteuid() != 0)
+            continue;   // needs root to give a file to another account
+
+        SCOPED_TRACE (c.what);
+        UpdateSandbox sandbox;
+        const auto path = sandbox.stateFile().getFullPathName();
+        writeBytes (sandbox.stateFile(), "{ \"enabled\": false }");
+
+        // A change of owner drops set-id bits: the mode is set after it.
+        if (c.othersFile)
+        {
+            ASSERT_EQ (::chown (path.toRawUTF8(), otherAccount, otherAccount), 0);
+        }
+
+        ASSERT_EQ (::chmod (path.toRawUTF8(), c.mode), 0);
+        ASSERT_EQ (modeOf (sandbox.stateFile()), c.mode);
+
+        skipVersion ("arvelle/velmora", "1.3.0");
+
+        struct stat info
+        {
+        };
+        ASSERT_EQ (::stat (path.toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_uid, ::geteuid());
+        EXPECT_EQ (info.st_mode & 07777, c.modeAfter);
+        EXPECT_FALSE (isUpdateCheckEnabled());
+        EXPECT_TRUE (isVersionSkipped ("arvelle/velmora", "1.3.0"));
+    }
 }

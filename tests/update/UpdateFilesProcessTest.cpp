@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "update/FileAccess.h"
+#include "update/FilePlace.h"
 #include "update/SafeJson.h"
 #include "update/UpdateFiles.h"
 #include "update/support/ChildRunner.h"
 #include "update/support/UpdateSandbox.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -88,6 +90,55 @@ namespace
     }
 
     VELMORA_CHILD_MODE ("update-core-skip-distinct", skipDistinct)
+
+    using Step = FilePlace::Step;
+
+    /** The exit code of a writer that stopped before a step. */
+    constexpr int stoppedBeforeStep = 42;
+
+    int stepToStopBefore = -1, refusedSteps = 0, refusal = 0;
+
+    // Child: skips a version of "arvelle/velmora", stopping at once (as if killed) before
+    // the given step of the replacement, or -1 for none; the system refuses the steps of
+    // the given mask (1 << step) with the given errno.
+    int skipStoppedBeforeStep (int argc, char** argv)
+    {
+        if (argc < 4)
+            return 2;
+
+        stepToStopBefore = juce::String (argv[1]).getIntValue();
+        refusedSteps = juce::String (argv[2]).getIntValue();
+        refusal = juce::String (argv[3]).getIntValue();
+
+        FilePlace::beforeStep = [] (Step step) {
+            if ((int) step == stepToStopBefore)
+                ::_exit (stoppedBeforeStep);
+
+            return (refusedSteps & (1 << (int) step)) != 0 ? refusal : 0;
+        };
+
+        skipVersion ("arvelle/velmora", "1.3.0");
+        return 0;
+    }
+
+    VELMORA_CHILD_MODE ("update-core-skip-stopped-before-step", skipStoppedBeforeStep)
+
+    // Child: skips a version of one product, then reads the state the given number of
+    // times, as a badge asks again and again while the skip waits.
+    int skipThenRead (int argc, char** argv)
+    {
+        if (argc < 2)
+            return 2;
+
+        skipVersion ("arvelle/velmora", "1.3.0");
+
+        for (int i = juce::String (argv[1]).getIntValue(); --i >= 0;)
+            isUpdateCheckEnabled();
+
+        return isVersionSkipped ("arvelle/velmora", "1.3.0") ? 0 : 3;
+    }
+
+    VELMORA_CHILD_MODE ("update-core-skip-then-read", skipThenRead)
 
     constexpr uid_t otherAccount = 65534;   // "nobody"
 
@@ -486,4 +537,141 @@ TEST (UpdateFilesProcesses, AStateFileTheUserMayNotReadIsKeptBesideTheSkip)
     const auto state = parseJsonText (sandbox.stateFile().loadFileAsString());
     EXPECT_EQ (keysOf (state), juce::StringArray ({ "skipped" }));
     EXPECT_EQ (state["skipped"]["maker/p-0"].toString(), "1.0");
+}
+
+TEST (UpdateFilesProcesses, AWriterStoppedBeforeAnyStepOfASkipLeavesTheUsersBytesWhole)
+{
+    // A writer dies between two steps of a skip. At every moment the user's old bytes
+    // stand under state.json or under a kept name (never only under a temporary's name,
+    // which the next writer removes), and state.json reads as before the skip or as after
+    // it: the opt-out holds, also through the next skip.
+    const std::string readInPart = "{ \"enabled\": false, \"note\": \"caf\xe9\" }";   // Latin-1: kept
+    const std::string whole = "{ \"enabled\": false, \"note\": \"mine\" }";
+    const auto mask = [] (std::initializer_list<Step> steps) {
+        int bits = 0;
+
+        for (const auto step : steps)
+            bits |= 1 << (int) step;
+
+        return bits;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::string state;
+        int refused;   // a mask of steps the system refuses
+        int error;
+        std::vector<Step> steps;   // those taken, in order
+        bool replaced;
+    } cases[] = {
+        { "kept through a swap of names", readInPart, 0, 0,
+          { Step::writeTemporary, Step::nameNewTextKept, Step::swapNames, Step::syncFolder }, true },
+        { "kept through a swap, the link refused (another account's file)", readInPart, mask ({ Step::linkOldKept }), EPERM,
+          { Step::writeTemporary, Step::nameNewTextKept, Step::swapNames, Step::syncFolder }, true },
+        { "kept through a second name, where no names swap", readInPart, mask ({ Step::swapNames }), EINVAL,
+          { Step::writeTemporary, Step::nameNewTextKept, Step::linkOldKept, Step::renameOver, Step::syncFolder }, true },
+        { "nothing to keep", whole, 0, 0, { Step::writeTemporary, Step::renameOver, Step::syncFolder }, true },
+        { "the swap refused (another account's file in a sticky folder)", readInPart, mask ({ Step::swapNames }), EPERM,
+          { Step::writeTemporary, Step::nameNewTextKept }, false },
+        { "neither a swap nor a second name", readInPart, mask ({ Step::swapNames, Step::linkOldKept }), EINVAL,
+          { Step::writeTemporary, Step::nameNewTextKept }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto stops = c.steps;
+        stops.push_back ((Step) -1);   // not stopped
+
+        for (const auto stop : stops)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", stopped before step " + juce::String ((int) stop));
+            UpdateSandbox sandbox;
+            sandbox.folder.createDirectory();
+            ASSERT_TRUE (sandbox.stateFile().replaceWithData (c.state.data(), c.state.size()));
+
+            const bool stopped = (int) stop >= 0;
+            EXPECT_EQ (runChild ("update-core-skip-stopped-before-step",
+                                 { juce::String ((int) stop), juce::String (c.refused), juce::String (c.error) }),
+                       stopped ? stoppedBeforeStep : 0);
+
+            // What stands: state.json, as before the skip or as after it; the old bytes
+            // there or under a kept name (a file read whole needs none: the new one holds
+            // all it held).
+            const auto now = bytesOf (sandbox.stateFile());
+            const auto keptOld = [&] {
+                const auto kept = keptFilesOf (sandbox.stateFile());
+                return std::any_of (kept.begin(), kept.end(), [&] (const juce::File& f) {
+                    return bytesOf (f) == c.state;
+                });
+            };
+
+            ASSERT_TRUE (sandbox.stateFile().existsAsFile());
+
+            if (now != c.state)
+            {
+                const auto state = parseJsonFileData (now.data(), now.size());
+                EXPECT_EQ (state["skipped"]["arvelle/velmora"].toString(), "1.3.0");
+                EXPECT_TRUE (c.state == whole ? state["note"] == "mine" : keptOld());
+            }
+
+            // What another process reads.
+            EXPECT_FALSE (isUpdateCheckEnabled());
+            EXPECT_EQ (isVersionSkipped ("arvelle/velmora", "1.3.0"), now != c.state);
+
+            if (! stopped)
+            {
+                EXPECT_EQ (now != c.state, c.replaced);
+                EXPECT_EQ (keptFilesOf (sandbox.stateFile()).size(), c.replaced && c.state == readInPart ? 1 : 0);
+                EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
+            }
+
+            // One more skip, which runs to its end: the opt-out and the old bytes stay, and
+            // nothing the stopped writer left remains but kept names.
+            skipVersion ("maker/other", "2.0");
+            EXPECT_FALSE (isUpdateCheckEnabled());
+            EXPECT_TRUE (isVersionSkipped ("maker/other", "2.0"));
+            EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
+
+            EXPECT_EQ (keptOld(), c.state == readInPart);
+        }
+    }
+}
+
+TEST (UpdateFilesProcesses, ASkipRefusedInAStickyFolderLeavesNoKeptNamesBehind)
+{
+    // A shared update folder with the sticky bit, holding another account's state.json
+    // that everyone may read and write but that does not read whole. Replacing it is
+    // refused; the skip waits, and every read retries it. No retry may leave a kept name.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running helpers as another account needs root";
+
+    const ExecutableCopyForAllAccounts helperProgram;
+    ASSERT_TRUE (helperProgram.program.existsAsFile());
+
+    UpdateSandbox sandbox;
+    ASSERT_TRUE (sandbox.folder.createDirectory());
+    ASSERT_EQ (::chmod (sandbox.folder.getFullPathName().toRawUTF8(), 01777), 0);
+
+    const std::string written = "{ \"enabled\": false, \"note\": \"caf\xe9\" }";   // Latin-1: read in part
+    const auto path = sandbox.stateFile().getFullPathName();
+    ASSERT_TRUE (sandbox.stateFile().replaceWithData (written.data(), written.size()));
+    ASSERT_EQ (::chmod (path.toRawUTF8(), 0666), 0);
+
+    constexpr int reads = 50;
+    EXPECT_EQ (runChild ("update-core-as-other-account",
+                         { helperProgram.program.getFullPathName(), "update-core-skip-then-read", juce::String (reads) }),
+               0);
+
+    const auto kept = keptFilesOf (sandbox.stateFile());
+    std::cout << "[ figures  ] sticky folder: " << kept.size() << " kept names after one skip and " << reads << " reads" << std::endl;
+    EXPECT_EQ (kept.size(), 0);
+    EXPECT_EQ (bytesOf (sandbox.stateFile()), written);
+    EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (path.toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_uid, 0u);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/FilePlace.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -107,5 +109,22 @@ namespace velmora::test::updatecore
                 keys.add (p.name.toString());
 
         return keys;
+    }
+
+    /** The files a skip kept of the given file, beside it, by name. */
+    inline juce::Array<juce::File> keptFilesOf (const juce::File& file)
+    {
+        auto kept = file.getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                              file.getFileName() + ksupdate::FilePlace::keptNamePrefix + "*");
+        kept.sort();
+        return kept;
+    }
+
+    /** A file's bytes; empty when it cannot be read. */
+    inline std::string bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
     }
 }
