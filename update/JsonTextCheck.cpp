@@ -110,6 +110,8 @@ namespace ksupdate
 
             bool comma() { return ++values <= limits.values; }
 
+            int keyCount() const noexcept { return keys; }
+
             /** A colon, which follows a key of the given number of characters. */
             bool colon (juce::int64 keyLength)
             {
@@ -128,7 +130,7 @@ namespace ksupdate
         };
     }
 
-    size_t checkJsonText (const char* text, size_t size, const JsonLimits& limits, std::string* saturated)
+    size_t checkJsonText (const char* text, size_t size, const JsonLimits& limits, std::string* saturated, int* keys)
     {
         constexpr auto maxInteger = (juce::uint64) std::numeric_limits<juce::int64>::max();
         constexpr juce::uint64 maxExponent = 99999999;
@@ -222,6 +224,9 @@ namespace ksupdate
 
         if (saturated != nullptr && copied > 0)
             saturated->append (text + copied, rootEnd - copied);
+
+        if (keys != nullptr)
+            *keys = counts.keyCount();
 
         return rootEnd;
     }

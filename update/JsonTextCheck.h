@@ -23,7 +23,9 @@ namespace ksupdate
         Without saturated, a number beyond these limits refuses the text. With it, the
         text is accepted and saturated receives the root's text with every such run of
         digits replaced by the largest one allowed (it stays empty when nothing needed
-        replacing). Safe on any thread.
+        replacing). keys, when given, receives the number of keys in the root (its colons
+        outside string literals). Safe on any thread.
     */
-    size_t checkJsonText (const char* text, size_t size, const JsonLimits& limits, std::string* saturated);
+    size_t checkJsonText (const char* text, size_t size, const JsonLimits& limits, std::string* saturated,
+                          int* keys = nullptr);
 }

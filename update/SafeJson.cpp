@@ -141,8 +141,9 @@ namespace ksupdate
         }
 
         /** The text of the root that JUCE's parser may read, out of UTF-8 bytes; empty
-            when they are refused. */
-        juce::String checkedRoot (const char* text, size_t size, const JsonLimits& limits, Reading reading)
+            when they are refused. keys, when given, receives the number of keys in it. */
+        juce::String checkedRoot (const char* text, size_t size, const JsonLimits& limits, Reading reading,
+                                  int* keys = nullptr)
         {
             const bool lenient = reading == Reading::lenient;
             // The parser's time grows with the text's length too: it is never handed more
@@ -169,7 +170,7 @@ namespace ksupdate
             }
 
             std::string saturated;
-            const auto rootLength = checkJsonText (text, size, limits, lenient ? &saturated : nullptr);
+            const auto rootLength = checkJsonText (text, size, limits, lenient ? &saturated : nullptr, keys);
 
             if (rootLength == 0)
                 return {};
@@ -189,7 +190,8 @@ namespace ksupdate
         }
 
         /** checkedRoot, after a UTF-8 byte-order mark is skipped or UTF-16 decoded. */
-        juce::String checkedFileRoot (const void* data, size_t size, const JsonLimits& limits, Reading reading)
+        juce::String checkedFileRoot (const void* data, size_t size, const JsonLimits& limits, Reading reading,
+                                      int* keys = nullptr)
         {
             const auto* bytes = static_cast<const juce::uint8*> (data);
 
@@ -205,13 +207,13 @@ namespace ksupdate
                 if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, reading == Reading::lenient, utf8))
                     return {};
 
-                return checkedRoot (utf8.data(), utf8.size(), limits, reading);
+                return checkedRoot (utf8.data(), utf8.size(), limits, reading, keys);
             }
 
             if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-                return checkedRoot (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, reading);
+                return checkedRoot (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, reading, keys);
 
-            return checkedRoot (reinterpret_cast<const char*> (bytes), size, limits, reading);
+            return checkedRoot (reinterpret_cast<const char*> (bytes), size, limits, reading, keys);
         }
 
         /** Parses a checked root. The copies that the checks made are gone by now: with a
@@ -220,6 +222,21 @@ namespace ksupdate
         juce::var parseRoot (const juce::String& root)
         {
             return root.isEmpty() ? juce::var() : juce::JSON::parse (root);
+        }
+
+        /** The number of properties of all the objects in a parsed value. */
+        int propertiesIn (const juce::var& value)
+        {
+            int count = 0;
+
+            if (auto* object = value.getDynamicObject())
+                for (const auto& property : object->getProperties())
+                    count += 1 + propertiesIn (property.value);
+            else if (auto* array = value.getArray())
+                for (const auto& element : *array)
+                    count += propertiesIn (element);
+
+            return count;
         }
     }
 
@@ -235,7 +252,12 @@ namespace ksupdate
 
     juce::var parseWholeJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        return parseRoot (checkedFileRoot (data, size, limits, Reading::whole));
+        int keys = 0;
+        const auto root = parseRoot (checkedFileRoot (data, size, limits, Reading::whole, &keys));
+
+        // The parser keeps one value of a key that an object repeats: the others' keys are
+        // missing from what it made.
+        return propertiesIn (root) == keys ? root : juce::var();
     }
 
     juce::var parseLenientJsonFileData (const void* data, size_t size, const JsonLimits& limits)

@@ -64,8 +64,9 @@ namespace ksupdate
     juce::var parseJsonFileData (const void* data, size_t size, const JsonLimits& limits = fileJsonLimits);
 
     /** Parses the bytes of a JSON file as parseJsonFileData, but only when nothing but
-        blanks follows the root: a text that is read whole, so that writing its value
-        again keeps everything its reading took in. Safe on any thread.
+        blanks follows the root and no object repeats a key (JUCE keeps the last value of
+        a repeated key): a text that is read whole, so that writing its value again keeps
+        everything it holds. Safe on any thread.
     */
     juce::var parseWholeJsonFileData (const void* data, size_t size, const JsonLimits& limits = fileJsonLimits);
 

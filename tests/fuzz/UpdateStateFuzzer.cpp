@@ -15,11 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     auto root = parseLenientJsonFileData (data, size);
 
-    // The lenient reading understands everything the strict one does, in the same way.
+    // The lenient reading understands everything the strict one does, in the same way,
+    // and the strict one everything the whole one does.
     const auto strict = parseJsonFileData (data, size);
+    const auto whole = parseWholeJsonFileData (data, size);
 
     if (! strict.isVoid())
         fuzzcheck::require (fuzzcheck::sameJson (strict, root));
+
+    if (! whole.isVoid())
+        fuzzcheck::require (fuzzcheck::sameJson (whole, strict));
 
     auto state = isJsonObject (root) ? root : juce::var (new juce::DynamicObject());
 
@@ -52,13 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             fuzzcheck::require (jsonText (state["skipped"][juce::Identifier (products[i])]) == before[i]);
 
     // What the skip writes (multi-line) reads back as the same state, with the same
-    // opt-out; so does the one-line layout, and through the strict reading too.
+    // opt-out; so does the one-line layout, and through the strict reading too, and
+    // whole: a file the program wrote is never kept aside as one it reads only in part.
     for (const auto layout : { JsonLayout::multiLine, JsonLayout::oneLine })
     {
         const auto text = jsonFileText (state, layout);
 
         for (const auto& back : { parseLenientJsonFileData (text.getData(), text.getSize()),
-                                  parseJsonFileData (text.getData(), text.getSize()) })
+                                  parseJsonFileData (text.getData(), text.getSize()),
+                                  parseWholeJsonFileData (text.getData(), text.getSize()) })
         {
             fuzzcheck::require (fuzzcheck::sameJson (back, state));
             fuzzcheck::require (isUpdateCheckEnabledIn (back) == enabled);

@@ -243,6 +243,8 @@ TEST (UpdateFilesHandEdited, ASkipKeepsAFileItCannotRewriteWholeBesideIt)
         { "a number beyond 64 bits", "{ \"enabled\": false, \"n\": 123456789012345678901234567890 }", false, true },
         { "notes after the JSON", "{ \"enabled\": false }\n-- edited by hand, keep checks off\n", false, true },
         { "a NUL after the JSON", std::string ("{ \"enabled\": false }\0\0", 22), false, true },
+        { "a key repeated", "{ \"enabled\": false, \"note\": \"on\", \"enabled\": true }", true, true },
+        { "a product repeated", "{ \"enabled\": false, \"skipped\": { \"maker/other\": \"1.0\", \"maker/other\": \"2.0\" } }", false, true },
         { "a list under \"skipped\"", "{ \"enabled\": false, \"skipped\": [ \"maker/other 2.0 -- crashes on load\" ] }", false, true },
         { "a list of objects under \"skipped\"", "{ \"enabled\": false, \"skipped\": [ { \"maker/other\": \"2.0\" } ] }", false, true },
         { "a text under \"skipped\"", "{ \"enabled\": false, \"skipped\": \"maker/other\" }", false, true },
