@@ -246,9 +246,7 @@ namespace ksupdate
         complete = (::close (out.release()) == 0) && complete;
 
         if (complete
-            && (keepOld && holdsRegularFile() ? replaceKeepingOld (temporary)
-                                              : mayTake (Step::renameOver)
-                                                    && ::renameat (folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0))
+            && (keepOld && holdsRegularFile() ? replaceKeepingOld (temporary) : renameOver (temporary)))
         {
             const ScopedFd folderToSync (::openat (folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 
@@ -301,12 +299,17 @@ namespace ksupdate
         if (! kept.has_value())
             return false;
 
-        if (mayTake (Step::renameOver)
-            && ::renameat (folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0)
+        if (renameOver (temporary))
             return true;
 
         ::unlinkat (folder.get(), kept->c_str(), 0);
         return false;
+    }
+
+    bool FilePlace::renameOver (const std::string& temporary) const
+    {
+        return mayTake (Step::renameOver)
+            && ::renameat (folder.get(), temporary.c_str(), folder.get(), name.c_str()) == 0;
     }
 
     std::optional<std::string> FilePlace::takeKeptName (Step step, const std::function<int (const char* kept)>& make) const

@@ -108,6 +108,7 @@ namespace ksupdate
         FilePlace (ScopedFd folderToUse, std::string nameInFolder, const struct stat* found);
 
         bool replaceKeepingOld (const std::string& temporary) const;
+        bool renameOver (const std::string& temporary) const;
         std::optional<std::string> takeKeptName (Step step, const std::function<int (const char* kept)>& make) const;
         void removeTemporaries() const;
 
