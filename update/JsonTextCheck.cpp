@@ -51,28 +51,34 @@ namespace ksupdate
             return characters;
         }
 
-        /** The bytes that end a run of plain text inside a string literal. */
-        struct StringStops
+        /** A set of bytes, for the scan's look-ups. */
+        struct ByteSet
         {
-            constexpr StringStops()
+            constexpr ByteSet (std::initializer_list<char> bytes)
             {
-                for (const auto c : { '"', '\'', '\\', '\0' })
-                    stops[(unsigned char) c] = true;
+                for (const auto c : bytes)
+                    holds[(unsigned char) c] = true;
             }
 
-            bool stops[256] {};
+            constexpr bool contains (char c) const { return holds[(unsigned char) c]; }
+
+            bool holds[256] {};
         };
 
-        constexpr StringStops stringStops;
+        /** The bytes that end a run of plain text inside a string literal. */
+        constexpr ByteSet stringStops { '"', '\'', '\\', '\0' };
+
+        /** The bytes that may follow a backslash in JSON. */
+        constexpr ByteSet jsonEscapes { '"', '\\', '/', 'b', 'f', 'n', 'r', 't', 'u' };
 
         /** The position of the quote that closes the string literal from i on (the byte
             after its opening quote), or size when the literal is not closed, or holds a
-            NUL byte. */
-        size_t endOfString (const char* text, size_t size, size_t i, char quote)
+            NUL byte. Every escape that JSON does not define is counted in undefinedEscapes. */
+        size_t endOfString (const char* text, size_t size, size_t i, char quote, int& undefinedEscapes)
         {
             for (;; ++i)
             {
-                while (i < size && ! stringStops.stops[(unsigned char) text[i]])
+                while (i < size && ! stringStops.contains (text[i]))
                     ++i;
 
                 if (i == size || text[i] == 0)
@@ -81,8 +87,14 @@ namespace ksupdate
                 if (text[i] == quote)
                     return i;
 
-                if (text[i] == '\\' && (++i == size || text[i] == 0))   // the escaped byte cannot end the literal
-                    return size;
+                if (text[i] == '\\')
+                {
+                    if (++i == size || text[i] == 0)   // the escaped byte cannot end the literal
+                        return size;
+
+                    if (! jsonEscapes.contains (text[i]))
+                        ++undefinedEscapes;
+                }
             }
         }
 
@@ -130,7 +142,8 @@ namespace ksupdate
         };
     }
 
-    size_t checkJsonText (const char* text, size_t size, const JsonLimits& limits, std::string* saturated, int* keys)
+    size_t checkJsonText (const char* text, size_t size, const JsonLimits& limits, std::string* saturated,
+                          JsonTextShape* shape)
     {
         constexpr auto maxInteger = (juce::uint64) std::numeric_limits<juce::int64>::max();
         constexpr juce::uint64 maxExponent = 99999999;
@@ -147,6 +160,7 @@ namespace ksupdate
         size_t rootEnd = 0;
         size_t copied = 0;   // the bytes before this are in saturated
         size_t stringStart = 0, stringEnd = 0;   // the text of the last string literal
+        int undefinedEscapes = 0;
 
         for (; i < size && rootEnd == 0; ++i)
         {
@@ -158,7 +172,7 @@ namespace ksupdate
             if (c == '"' || c == '\'')
             {
                 stringStart = i + 1;
-                stringEnd = i = endOfString (text, size, stringStart, c);
+                stringEnd = i = endOfString (text, size, stringStart, c, undefinedEscapes);
 
                 if (i == size)
                     return 0;
@@ -225,8 +239,8 @@ namespace ksupdate
         if (saturated != nullptr && copied > 0)
             saturated->append (text + copied, rootEnd - copied);
 
-        if (keys != nullptr)
-            *keys = counts.keyCount();
+        if (shape != nullptr)
+            *shape = { counts.keyCount(), undefinedEscapes };
 
         return rootEnd;
     }

@@ -6,6 +6,13 @@
 
 namespace ksupdate
 {
+    /** What the byte scan saw in a root that it accepted. */
+    struct JsonTextShape
+    {
+        int keys = 0;               ///< keys in the root: its colons outside string literals
+        int undefinedEscapes = 0;   ///< escapes in its string literals that JSON does not define
+    };
+
     /** The byte scan that decides whether JUCE's parser may read a JSON text, and how
         much of it: the length of the root value's text (from the start of the text to
         the bracket that closes the root), or 0 when the parser must not see the text.
@@ -23,9 +30,11 @@ namespace ksupdate
         Without saturated, a number beyond these limits refuses the text. With it, the
         text is accepted and saturated receives the root's text with every such run of
         digits replaced by the largest one allowed (it stays empty when nothing needed
-        replacing). keys, when given, receives the number of keys in the root (its colons
-        outside string literals). Safe on any thread.
+        replacing). shape, when given, receives what the scan saw of the root: its keys,
+        and its escapes other than JSON's own (\" \\ \/ \b \f \n \r \t \uXXXX), which JSON
+        refuses and JUCE's parser reads as it likes (\d as d, \a as BEL).
+        Safe on any thread.
     */
     size_t checkJsonText (const char* text, size_t size, const JsonLimits& limits, std::string* saturated,
-                          int* keys = nullptr);
+                          JsonTextShape* shape = nullptr);
 }

@@ -141,9 +141,9 @@ namespace ksupdate
         }
 
         /** The text of the root that JUCE's parser may read, out of UTF-8 bytes; empty
-            when they are refused. keys, when given, receives the number of keys in it. */
+            when they are refused. shape, when given, receives what the scan saw of it. */
         juce::String checkedRoot (const char* text, size_t size, const JsonLimits& limits, Reading reading,
-                                  int* keys = nullptr)
+                                  JsonTextShape* shape = nullptr)
         {
             const bool lenient = reading == Reading::lenient;
             // The parser's time grows with the text's length too: it is never handed more
@@ -170,13 +170,20 @@ namespace ksupdate
             }
 
             std::string saturated;
-            const auto rootLength = checkJsonText (text, size, limits, lenient ? &saturated : nullptr, keys);
+            JsonTextShape seen;
+            const auto rootLength = checkJsonText (text, size, limits, lenient ? &saturated : nullptr, &seen);
 
             if (rootLength == 0)
                 return {};
 
-            if (reading == Reading::whole && ! std::all_of (text + rootLength, text + size, isBlank))
+            // A text read whole means to the parser what it means in JSON: it has nothing
+            // after its root, and no escape that the parser reads as it likes.
+            if (reading == Reading::whole
+                && (seen.undefinedEscapes > 0 || ! std::all_of (text + rootLength, text + size, isBlank)))
                 return {};
+
+            if (shape != nullptr)
+                *shape = seen;
 
             if (! saturated.empty())
                 text = saturated.data();
@@ -191,7 +198,7 @@ namespace ksupdate
 
         /** checkedRoot, after a UTF-8 byte-order mark is skipped or UTF-16 decoded. */
         juce::String checkedFileRoot (const void* data, size_t size, const JsonLimits& limits, Reading reading,
-                                      int* keys = nullptr)
+                                      JsonTextShape* shape = nullptr)
         {
             const auto* bytes = static_cast<const juce::uint8*> (data);
 
@@ -207,13 +214,13 @@ namespace ksupdate
                 if (! utf16ToUtf8 (bytes + 2, size - 2, bigEndian, reading == Reading::lenient, utf8))
                     return {};
 
-                return checkedRoot (utf8.data(), utf8.size(), limits, reading, keys);
+                return checkedRoot (utf8.data(), utf8.size(), limits, reading, shape);
             }
 
             if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-                return checkedRoot (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, reading, keys);
+                return checkedRoot (reinterpret_cast<const char*> (bytes + 3), size - 3, limits, reading, shape);
 
-            return checkedRoot (reinterpret_cast<const char*> (bytes), size, limits, reading, keys);
+            return checkedRoot (reinterpret_cast<const char*> (bytes), size, limits, reading, shape);
         }
 
         /** Parses a checked root. The copies that the checks made are gone by now: with a
@@ -252,12 +259,12 @@ namespace ksupdate
 
     juce::var parseWholeJsonFileData (const void* data, size_t size, const JsonLimits& limits)
     {
-        int keys = 0;
-        const auto root = parseRoot (checkedFileRoot (data, size, limits, Reading::whole, &keys));
+        JsonTextShape shape;
+        const auto root = parseRoot (checkedFileRoot (data, size, limits, Reading::whole, &shape));
 
         // The parser keeps one value of a key that an object repeats: the others' keys are
         // missing from what it made.
-        return propertiesIn (root) == keys ? root : juce::var();
+        return propertiesIn (root) == shape.keys ? root : juce::var();
     }
 
     juce::var parseLenientJsonFileData (const void* data, size_t size, const JsonLimits& limits)

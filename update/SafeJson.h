@@ -64,9 +64,11 @@ namespace ksupdate
     juce::var parseJsonFileData (const void* data, size_t size, const JsonLimits& limits = fileJsonLimits);
 
     /** Parses the bytes of a JSON file as parseJsonFileData, but only when nothing but
-        blanks follows the root and no object repeats a key (JUCE keeps the last value of
-        a repeated key): a text that is read whole, so that writing its value again keeps
-        everything it holds. Safe on any thread.
+        blanks follows the root, every escape in its texts and keys is one that JSON
+        defines (JUCE reads any other as it likes: \d as d, \x41 as x41, \a as BEL) and no
+        object repeats a key (JUCE keeps the last value of a repeated key): a text that is
+        read whole, so that writing its value again keeps everything it says. Safe on any
+        thread.
     */
     juce::var parseWholeJsonFileData (const void* data, size_t size, const JsonLimits& limits = fileJsonLimits);
 

@@ -112,7 +112,8 @@ namespace ksupdate
 
             // A file that reads strictly and whole, as an object, loses nothing of what its
             // bytes say when it is written again. One read only leniently (bytes that are no
-            // UTF-8, numbers beyond range, text after the root) or as no object would.
+            // UTF-8, numbers beyond range, text after the root), with escapes that JSON does
+            // not define or repeated keys, or as no object would.
             if (content == FilePlace::Content::read)
             {
                 root = parseWholeJsonFileData (bytes.getData(), bytes.getSize());

@@ -70,9 +70,10 @@ namespace ksupdate
 
         Waiting skips are written into exactly the file that is read for them, located
         once through this user's own links (FilePlace). A file whose content the new
-        one cannot hold whole (one that cannot be read, is read only in part or holds no
-        object, or whose "skipped" a skip would replace more of than an earlier version
-        text) is kept beside it under a name of its own, never overwritten.
+        one cannot hold whole (one that cannot be read whole, as parseWholeJsonFileData
+        reads it, or holds no object, or whose "skipped" a skip would replace more of than
+        an earlier version text) is kept beside it under a name of its own, never
+        overwritten.
     */
     juce::var readState();
 

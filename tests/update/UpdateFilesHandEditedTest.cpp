@@ -42,6 +42,40 @@ namespace
         file.getParentDirectory().createDirectory();
         file.replaceWithData (bytes.data(), bytes.size());
     }
+
+    /** Whether a strict JSON reader, one that is no part of this program (Python's), reads
+        the state a skip wrote as it reads the state it replaced: the same values and keys,
+        in the same order, once the skip of "arvelle/velmora" is taken out of both. */
+    testing::AssertionResult meansTheSameToAStrictReaderButTheSkip (const juce::File& before, const juce::File& after)
+    {
+        const char* script = R"(
+import json, sys
+def state(path):
+    with open(path, encoding="utf-8") as f:
+        value = json.load(f)
+    skipped = value.get("skipped")
+    if isinstance(skipped, dict):
+        skipped.pop("arvelle/velmora", None)
+        if not skipped:
+            del value["skipped"]
+    return value
+before, after = state(sys.argv[1]), state(sys.argv[2])
+if before != after or list(before) != list(after):
+    sys.exit("%r reads as %r" % (before, after))
+)";
+
+        juce::ChildProcess python;
+
+        if (! python.start (juce::StringArray { "python3", "-I", "-c", script, before.getFullPathName(), after.getFullPathName() }))
+            return testing::AssertionFailure() << "python3 did not start";
+
+        const auto output = python.readAllProcessOutput();
+
+        if (! python.waitForProcessToFinish (30000) || python.getExitCode() != 0)
+            return testing::AssertionFailure() << output;
+
+        return testing::AssertionSuccess();
+    }
 }
 
 TEST (UpdateFilesHandEdited, AnOptOutThatJuceWouldReadHoldsAndSurvivesASkip)
@@ -252,7 +286,16 @@ TEST (UpdateFilesHandEdited, ASkipKeepsAFileItCannotRewriteWholeBesideIt)
         { "null under \"skipped\"", "{ \"enabled\": false, \"skipped\": null }", false, true },
         { "an object for this product", "{ \"enabled\": false, \"skipped\": { \"arvelle/velmora\": { \"v\": \"1.2\" } } }", false, true },
         { "a number for this product", "{ \"enabled\": false, \"skipped\": { \"arvelle/velmora\": 1.2 } }", false, true },
+        // Escapes that JSON does not define, which JUCE reads as it likes: the rewrite would
+        // change what the person wrote.
+        { "a path and a pattern, unescaped", R"({ "enabled": false, "note": "see C:\Music\Samples and \d+" })", false, true },
+        { "a hex escape", R"({ "enabled": false, "note": "\x41" })", false, true },
+        { "a bell escape", R"({ "enabled": false, "note": "ring \a" })", false, true },
+        { "an escaped apostrophe", R"({ "enabled": false, "note": "it\'s mine" })", false, true },
+        { "an unknown escape in a key", R"({ "enabled": false, "n\q": 1 })", false, true },
         { "what the program writes", "{\r\n  \"enabled\": false\r\n}\r\n", false, false },
+        { "an escaped backslash before a letter", R"({ "enabled": false, "path": "C:\\Music" })", false, false },
+        { "every escape JSON defines", R"({ "enabled": false, "k\/\u00e9": "\" \\ \/ \b \f \n \r \t \u00e9 \ud83d\ude00" })", false, false },
         { "an older skip of this product", "{ \"enabled\": false, \"skipped\": { \"maker/other\": [ 2 ], \"arvelle/velmora\": \"1.2.0\" } }", false, false },
         { "an empty \"skipped\"", "{ \"enabled\": false, \"skipped\": {} }", false, false },
         { "no file", "", true, false },
@@ -279,6 +322,14 @@ TEST (UpdateFilesHandEdited, ASkipKeepsAFileItCannotRewriteWholeBesideIt)
 
         const auto kept = keptFilesOf (sandbox.stateFile());
         ASSERT_EQ (kept.size(), c.kept ? 1 : 0);
+
+        // A file rewritten without a copy loses nothing of what it says.
+        if (! c.kept && ! c.state.empty())
+        {
+            const auto before = sandbox.folder.getChildFile ("before.json");
+            writeBytes (before, c.state);
+            EXPECT_TRUE (meansTheSameToAStrictReaderButTheSkip (before, sandbox.stateFile()));
+        }
 
         if (c.kept)
         {
