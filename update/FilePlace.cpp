@@ -19,6 +19,10 @@ namespace ksupdate
         /** The most numbers tried after a kept file's date when names are taken. */
         constexpr int maxKeptNumbers = 100;
 
+        /** The largest old file kept as a copy, where a file system makes no second names:
+            far beyond any state a person writes, and copied in a moment. */
+        constexpr off_t maxCopiedSize = 16 * 1024 * 1024;
+
         /** Only this user's own links are followed, and the administrator's (the system's
             own, such as a folder moved elsewhere): that account can write anything anyway.
         */
@@ -211,33 +215,47 @@ namespace ksupdate
         return Content::read;
     }
 
-    bool FilePlace::replaceWith (const void* data, size_t size, bool keepOld) const
+    ScopedFd FilePlace::createTemporary (std::string& temporary) const
     {
-        removeTemporaries();
-
         juce::Random random;
-        std::string temporary;
-        ScopedFd out;
 
-        for (int attempt = 0; attempt < 8 && ! out.isValid(); ++attempt)
+        for (int attempt = 0; attempt < 8; ++attempt)
         {
             const auto digits = juce::String::toHexString (random.nextInt64()).paddedLeft ('0', (int) temporaryDigits);
             temporary = temporaryPrefixOf (name) + digits.toStdString();
-            out = ScopedFd (::openat (folder.get(), temporary.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            ScopedFd out (::openat (folder.get(), temporary.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
 
-            if (! out.isValid() && errno != EEXIST)
-                return false;
+            if (out.isValid() || errno != EEXIST)
+                return out;
         }
 
-        if (! out.isValid())
-            return false;
+        return {};
+    }
 
+    std::optional<mode_t> FilePlace::lentPermissions() const
+    {
         // The user's own file keeps its permissions (a private file stays private), except
         // that its user may read and write it: the program must read back what it wrote.
         // No set-id or sticky bit is taken, and another account's file lends nothing.
         if (holdsRegularFile() && info.st_uid == ::geteuid())
-            ::fchmod (out.get(), (info.st_mode & 0777) | S_IRUSR | S_IWUSR);
+            return (info.st_mode & 0777) | S_IRUSR | S_IWUSR;
+
+        return {};
+    }
+
+    bool FilePlace::replaceWith (const void* data, size_t size, bool keepOld) const
+    {
+        removeTemporaries();
+
+        std::string temporary;
+        ScopedFd out = createTemporary (temporary);
+
+        if (! out.isValid())
+            return false;
+
+        if (const auto mode = lentPermissions())
+            ::fchmod (out.get(), *mode);
 
         // A short write (full disk, size limit, I/O error) must never replace a good
         // file: only a temporary that holds every byte, on disk, may take its place.
@@ -287,14 +305,22 @@ namespace ksupdate
             errno = refusal;
         }
 
-        // Only a file system that swaps no names goes on: the old file gets the kept name
-        // as a second name, and the new file takes the first.
+        // Only a file system that swaps no names goes on. A kept name that is a second
+        // name of this very file already serves again: it is one that an earlier
+        // replacement could not give up (another account's file in a sticky folder), and
+        // a retry must not add another. Otherwise the old file gets a kept name as a
+        // second name or, where the file system makes none, a copy of it takes one; then
+        // the new file takes the file's name.
         if (errno != EINVAL && errno != ENOSYS)
             return false;
 
-        kept = takeKeptName (Step::linkOldKept, [&] (const char* keptName) {
+        const auto earlier = keptNameOfThisFile();
+        kept = earlier.has_value() ? earlier : takeKeptName (Step::linkOldKept, [&] (const char* keptName) {
             return ::linkat (folder.get(), name.c_str(), folder.get(), keptName, 0);
         });
+
+        if (! kept.has_value())
+            kept = keepCopy();
 
         if (! kept.has_value())
             return false;
@@ -302,7 +328,9 @@ namespace ksupdate
         if (renameOver (temporary))
             return true;
 
-        ::unlinkat (folder.get(), kept->c_str(), 0);
+        if (! earlier.has_value())
+            ::unlinkat (folder.get(), kept->c_str(), 0);
+
         return false;
     }
 
@@ -334,25 +362,113 @@ namespace ksupdate
         return {};
     }
 
-    void FilePlace::removeTemporaries() const
+    std::optional<std::string> FilePlace::keptNameOfThisFile() const
     {
-        const auto prefix = temporaryPrefixOf (name);
-        std::vector<std::string> leftovers;
+        struct stat now
+        {
+        };
+
+        if (::fstatat (folder.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (now.st_mode))
+            return {};
+
+        const auto prefix = name + keptNamePrefix;
+        const auto keptNames = namesInFolder ([&] (const std::string& entry) {
+            return entry.rfind (prefix, 0) == 0;
+        });
+
+        for (const auto& candidate : keptNames)
+        {
+            struct stat kept
+            {
+            };
+
+            if (::fstatat (folder.get(), candidate.c_str(), &kept, AT_SYMLINK_NOFOLLOW) == 0
+                && kept.st_dev == now.st_dev && kept.st_ino == now.st_ino)
+                return candidate;
+        }
+
+        return {};
+    }
+
+    std::optional<std::string> FilePlace::keepCopy() const
+    {
+        if (! mayTake (Step::copyOldBytes))
+            return {};
+
+        // The bytes copied must be those of the file that was located.
+        const ScopedFd in (::openat (folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened
+        {
+        };
+        juce::MemoryBlock bytes;
+
+        if (! in.isValid() || ::fstat (in.get(), &opened) != 0 || ! S_ISREG (opened.st_mode)
+            || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino || opened.st_size > maxCopiedSize
+            || ! readUpTo (in.get(), bytes, (size_t) opened.st_size, (size_t) maxCopiedSize + 1)
+            || (juce::int64) bytes.getSize() > maxCopiedSize)
+            return {};
+
+        std::string copy;
+        ScopedFd out = createTemporary (copy);
+
+        if (! out.isValid())
+            return {};
+
+        // A copy of another account's file is private to this user.
+        ::fchmod (out.get(), lentPermissions().value_or (S_IRUSR | S_IWUSR));
+
+        bool complete = writeAll (out.get(), bytes.getData(), bytes.getSize())
+                     && (::fsync (out.get()) == 0 || errno == EINVAL);
+        complete = (::close (out.release()) == 0) && complete;
+
+        // The kept name is taken by creating it empty, which never replaces a name, and
+        // the complete copy then replaces that empty file.
+        std::optional<std::string> kept;
+
+        if (complete)
+            kept = takeKeptName (Step::nameCopyKept, [&] (const char* keptName) {
+                const ScopedFd taken (::openat (folder.get(), keptName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                return taken.isValid() ? 0 : -1;
+            });
+
+        if (kept.has_value() && ::renameat (folder.get(), copy.c_str(), folder.get(), kept->c_str()) == 0)
+            return kept;
+
+        if (kept.has_value())
+            ::unlinkat (folder.get(), kept->c_str(), 0);
+
+        ::unlinkat (folder.get(), copy.c_str(), 0);
+        return {};
+    }
+
+    std::vector<std::string> FilePlace::namesInFolder (const std::function<bool (const std::string&)>& wanted) const
+    {
+        std::vector<std::string> names;
         ScopedFd listed (::openat (folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 
         if (! listed.isValid())
-            return;
+            return names;
 
         if (auto* dir = ::fdopendir (listed.get()))
         {
             listed.release();   // the stream owns it now
 
             while (auto* entry = ::readdir (dir))
-                if (isTemporaryName (entry->d_name, prefix))
-                    leftovers.push_back (entry->d_name);
+                if (wanted (entry->d_name))
+                    names.push_back (entry->d_name);
 
             ::closedir (dir);
         }
+
+        return names;
+    }
+
+    void FilePlace::removeTemporaries() const
+    {
+        const auto prefix = temporaryPrefixOf (name);
+        const auto leftovers = namesInFolder ([&] (const std::string& entry) {
+            return isTemporaryName (entry, prefix);
+        });
 
         // A folder of that name is not touched (unlinkat removes no folder).
         for (const auto& leftover : leftovers)

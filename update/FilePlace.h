@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -69,12 +70,15 @@ namespace ksupdate
             own in the same folder (keptNamePrefix, a date and time, and a number when that
             is taken), which is never one that exists already: a kept file is never
             overwritten. The new file first takes that name, then the two swap names in one
-            step; where the file system swaps no names, the old file gets the kept name as
-            a second name before the new file takes its place. At every moment the old
-            bytes stand under the file's name or the kept name (a kill between two steps
-            leaves at worst a kept name holding the new text), and the file's name holds
-            the old file or the new one. When the replacement fails, the kept name is
-            given up again; when no kept name can be had, nothing is replaced.
+            step. Where the file system swaps no names, the old file gets the kept name as
+            a second name before the new file takes its place (a kept name that is already
+            a second name of that file serves again); where it makes no second names
+            either (FAT, exFAT), a complete copy of the old bytes, on disk, takes the kept
+            name. At every moment the old bytes stand under the file's name or the kept
+            name (a kill between two steps leaves at worst an extra kept name, holding the
+            new text or a copy of the old), and the file's name holds the old file or the
+            new one. When the replacement fails, the kept name it made is given up again;
+            when no kept name can be had, nothing is replaced.
 
             Temporaries that a writer killed mid-write left in the folder are removed first,
             so the caller must hold the lock that orders every writer of the file.
@@ -94,6 +98,8 @@ namespace ksupdate
             nameNewTextKept,   ///< the temporary is complete and on disk: it takes a kept name next
             swapNames,         ///< the kept name holds the new text: it swaps names with the old file next
             linkOldKept,       ///< no swap was to be had: the old file gets a kept name as a second name next
+            copyOldBytes,      ///< no second name was to be had: the old bytes are copied to a temporary next
+            nameCopyKept,      ///< the copy is complete and on disk: it takes a kept name next
             renameOver,        ///< the temporary replaces the file next
             syncFolder         ///< the file is replaced: the folder is flushed next
         };
@@ -107,9 +113,14 @@ namespace ksupdate
     private:
         FilePlace (ScopedFd folderToUse, std::string nameInFolder, const struct stat* found);
 
+        ScopedFd createTemporary (std::string& temporary) const;
+        std::optional<mode_t> lentPermissions() const;
         bool replaceKeepingOld (const std::string& temporary) const;
         bool renameOver (const std::string& temporary) const;
         std::optional<std::string> takeKeptName (Step step, const std::function<int (const char* kept)>& make) const;
+        std::optional<std::string> keptNameOfThisFile() const;
+        std::optional<std::string> keepCopy() const;
+        std::vector<std::string> namesInFolder (const std::function<bool (const std::string&)>& wanted) const;
         void removeTemporaries() const;
 
         ScopedFd folder;

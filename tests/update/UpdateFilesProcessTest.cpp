@@ -98,17 +98,15 @@ namespace
 
     int stepToStopBefore = -1, refusedSteps = 0, refusal = 0;
 
-    // Child: skips a version of "arvelle/velmora", stopping at once (as if killed) before
-    // the given step of the replacement, or -1 for none; the system refuses the steps of
-    // the given mask (1 << step) with the given errno.
-    int skipStoppedBeforeStep (int argc, char** argv)
+    /** Has this process's writers stop at once (as if killed) before the given step of a
+        replacement, or -1 for none, and the system refuse the steps of the given mask
+        (1 << step) with the given errno. The arguments are texts, as a child gets them.
+    */
+    void takeStepsAs (const char* stop, const char* refused, const char* error)
     {
-        if (argc < 4)
-            return 2;
-
-        stepToStopBefore = juce::String (argv[1]).getIntValue();
-        refusedSteps = juce::String (argv[2]).getIntValue();
-        refusal = juce::String (argv[3]).getIntValue();
+        stepToStopBefore = juce::String (stop).getIntValue();
+        refusedSteps = juce::String (refused).getIntValue();
+        refusal = juce::String (error).getIntValue();
 
         FilePlace::beforeStep = [] (Step step) {
             if ((int) step == stepToStopBefore)
@@ -116,7 +114,26 @@ namespace
 
             return (refusedSteps & (1 << (int) step)) != 0 ? refusal : 0;
         };
+    }
 
+    int stepMask (std::initializer_list<Step> steps)
+    {
+        int bits = 0;
+
+        for (const auto step : steps)
+            bits |= 1 << (int) step;
+
+        return bits;
+    }
+
+    // Child: skips a version of "arvelle/velmora", with the steps taken as takeStepsAs
+    // says (stop, refused, errno).
+    int skipStoppedBeforeStep (int argc, char** argv)
+    {
+        if (argc < 4)
+            return 2;
+
+        takeStepsAs (argv[1], argv[2], argv[3]);
         skipVersion ("arvelle/velmora", "1.3.0");
         return 0;
     }
@@ -124,11 +141,15 @@ namespace
     VELMORA_CHILD_MODE ("update-core-skip-stopped-before-step", skipStoppedBeforeStep)
 
     // Child: skips a version of one product, then reads the state the given number of
-    // times, as a badge asks again and again while the skip waits.
+    // times, as a badge asks again and again while the skip waits; the system refuses the
+    // steps of the mask given next, if any, with the errno after it.
     int skipThenRead (int argc, char** argv)
     {
         if (argc < 2)
             return 2;
+
+        if (argc >= 4)
+            takeStepsAs ("-1", argv[2], argv[3]);
 
         skipVersion ("arvelle/velmora", "1.3.0");
 
@@ -547,14 +568,7 @@ TEST (UpdateFilesProcesses, AWriterStoppedBeforeAnyStepOfASkipLeavesTheUsersByte
     // it: the opt-out holds, also through the next skip.
     const std::string readInPart = "{ \"enabled\": false, \"note\": \"caf\xe9\" }";   // Latin-1: kept
     const std::string whole = "{ \"enabled\": false, \"note\": \"mine\" }";
-    const auto mask = [] (std::initializer_list<Step> steps) {
-        int bits = 0;
-
-        for (const auto step : steps)
-            bits |= 1 << (int) step;
-
-        return bits;
-    };
+    const auto mask = stepMask;
 
     const struct
     {
@@ -574,7 +588,13 @@ TEST (UpdateFilesProcesses, AWriterStoppedBeforeAnyStepOfASkipLeavesTheUsersByte
         { "nothing to keep", whole, 0, 0, { Step::writeTemporary, Step::renameOver, Step::syncFolder }, true },
         { "the swap refused (another account's file in a sticky folder)", readInPart, mask ({ Step::swapNames }), EPERM,
           { Step::writeTemporary, Step::nameNewTextKept }, false },
-        { "neither a swap nor a second name", readInPart, mask ({ Step::swapNames, Step::linkOldKept }), EINVAL,
+        { "kept through a copy, where neither names swap nor second names are made", readInPart,
+          mask ({ Step::swapNames, Step::linkOldKept }), EINVAL,
+          { Step::writeTemporary, Step::nameNewTextKept, Step::linkOldKept, Step::copyOldBytes, Step::nameCopyKept,
+            Step::renameOver, Step::syncFolder },
+          true },
+        { "neither a swap, a second name nor a copy", readInPart,
+          mask ({ Step::swapNames, Step::linkOldKept, Step::copyOldBytes }), EINVAL,
           { Step::writeTemporary, Step::nameNewTextKept }, false },
     };
 
@@ -589,6 +609,7 @@ TEST (UpdateFilesProcesses, AWriterStoppedBeforeAnyStepOfASkipLeavesTheUsersByte
             UpdateSandbox sandbox;
             sandbox.folder.createDirectory();
             ASSERT_TRUE (sandbox.stateFile().replaceWithData (c.state.data(), c.state.size()));
+            ASSERT_EQ (::chmod (sandbox.stateFile().getFullPathName().toRawUTF8(), 0600), 0);
 
             const bool stopped = (int) stop >= 0;
             EXPECT_EQ (runChild ("update-core-skip-stopped-before-step",
@@ -596,13 +617,17 @@ TEST (UpdateFilesProcesses, AWriterStoppedBeforeAnyStepOfASkipLeavesTheUsersByte
                        stopped ? stoppedBeforeStep : 0);
 
             // What stands: state.json, as before the skip or as after it; the old bytes
-            // there or under a kept name (a file read whole needs none: the new one holds
-            // all it held).
+            // there or under a kept name, as private as they were (a file read whole needs
+            // none: the new one holds all it held).
             const auto now = bytesOf (sandbox.stateFile());
             const auto keptOld = [&] {
                 const auto kept = keptFilesOf (sandbox.stateFile());
                 return std::any_of (kept.begin(), kept.end(), [&] (const juce::File& f) {
-                    return bytesOf (f) == c.state;
+                    struct stat info
+                    {
+                    };
+                    return bytesOf (f) == c.state && ::stat (f.getFullPathName().toRawUTF8(), &info) == 0
+                        && (info.st_mode & 0777) == 0600;
                 });
             };
 
@@ -642,36 +667,60 @@ TEST (UpdateFilesProcesses, ASkipRefusedInAStickyFolderLeavesNoKeptNamesBehind)
 {
     // A shared update folder with the sticky bit, holding another account's state.json
     // that everyone may read and write but that does not read whole. Replacing it is
-    // refused; the skip waits, and every read retries it. No retry may leave a kept name.
+    // refused; the skip waits, and every read retries it. No retry may add a kept name:
+    // where names swap or a copy is made, none is left; where the old file gets a second
+    // name, the one name that cannot be given up again (the file is another account's)
+    // serves every retry.
     if (::geteuid() != 0)
         GTEST_SKIP() << "running helpers as another account needs root";
 
     const ExecutableCopyForAllAccounts helperProgram;
     ASSERT_TRUE (helperProgram.program.existsAsFile());
 
-    UpdateSandbox sandbox;
-    ASSERT_TRUE (sandbox.folder.createDirectory());
-    ASSERT_EQ (::chmod (sandbox.folder.getFullPathName().toRawUTF8(), 01777), 0);
-
-    const std::string written = "{ \"enabled\": false, \"note\": \"caf\xe9\" }";   // Latin-1: read in part
-    const auto path = sandbox.stateFile().getFullPathName();
-    ASSERT_TRUE (sandbox.stateFile().replaceWithData (written.data(), written.size()));
-    ASSERT_EQ (::chmod (path.toRawUTF8(), 0666), 0);
-
-    constexpr int reads = 50;
-    EXPECT_EQ (runChild ("update-core-as-other-account",
-                         { helperProgram.program.getFullPathName(), "update-core-skip-then-read", juce::String (reads) }),
-               0);
-
-    const auto kept = keptFilesOf (sandbox.stateFile());
-    std::cout << "[ figures  ] sticky folder: " << kept.size() << " kept names after one skip and " << reads << " reads" << std::endl;
-    EXPECT_EQ (kept.size(), 0);
-    EXPECT_EQ (bytesOf (sandbox.stateFile()), written);
-    EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
-
-    struct stat info
+    const struct
     {
+        const char* what;
+        int refused;   // a mask of steps the system refuses, with EINVAL
+        int mostKept;
+    } cases[] = {
+        { "names swap", 0, 0 },
+        { "no names swap (NFS, FUSE)", stepMask ({ Step::swapNames }), 1 },
+        { "no names swap and no second names (FAT, exFAT)", stepMask ({ Step::swapNames, Step::linkOldKept }), 0 },
     };
-    ASSERT_EQ (::stat (path.toRawUTF8(), &info), 0);
-    EXPECT_EQ (info.st_uid, 0u);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        UpdateSandbox sandbox;
+        ASSERT_TRUE (sandbox.folder.createDirectory());
+        ASSERT_EQ (::chmod (sandbox.folder.getFullPathName().toRawUTF8(), 01777), 0);
+
+        const std::string written = "{ \"enabled\": false, \"note\": \"caf\xe9\" }";   // Latin-1: read in part
+        const auto path = sandbox.stateFile().getFullPathName();
+        ASSERT_TRUE (sandbox.stateFile().replaceWithData (written.data(), written.size()));
+        ASSERT_EQ (::chmod (path.toRawUTF8(), 0666), 0);
+
+        constexpr int reads = 50;
+        EXPECT_EQ (runChild ("update-core-as-other-account",
+                             { helperProgram.program.getFullPathName(), "update-core-skip-then-read", juce::String (reads),
+                               juce::String (c.refused), juce::String (EINVAL) }),
+                   0);
+
+        const auto kept = keptFilesOf (sandbox.stateFile());
+        std::cout << "[ figures  ] sticky folder, " << c.what << ": " << kept.size() << " kept names after one skip and "
+                  << reads << " reads" << std::endl;
+        EXPECT_LE (kept.size(), c.mostKept);
+
+        for (const auto& file : kept)
+            EXPECT_EQ (bytesOf (file), written);
+
+        EXPECT_EQ (bytesOf (sandbox.stateFile()), written);
+        EXPECT_EQ (hiddenFilesIn (sandbox.folder), juce::StringArray());
+
+        struct stat info
+        {
+        };
+        ASSERT_EQ (::stat (path.toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_uid, 0u);
+    }
 }
