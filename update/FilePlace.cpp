@@ -21,7 +21,7 @@ namespace ksupdate
 
         /** The largest old file kept as a copy, where a file system makes no second names:
             far beyond any state a person writes, and copied in a moment. */
-        constexpr off_t maxCopiedSize = 16 * 1024 * 1024;
+        constexpr juce::int64 maxCopiedSize = 16 * 1024 * 1024;
 
         /** Only this user's own links are followed, and the administrator's (the system's
             own, such as a folder moved elsewhere): that account can write anything anyway.
@@ -109,6 +109,14 @@ namespace ksupdate
             }
 
             return true;
+        }
+
+        /** Writes every byte to the file, flushes it to disk and closes it; false when any
+            of these fails (a full disk, a size limit, an I/O error). */
+        bool writeToDisk (ScopedFd out, const void* data, size_t size)
+        {
+            const bool written = writeAll (out.get(), data, size) && (::fsync (out.get()) == 0 || errno == EINVAL);
+            return (::close (out.release()) == 0) && written;
         }
 
         std::string keptDate()
@@ -259,9 +267,7 @@ namespace ksupdate
 
         // A short write (full disk, size limit, I/O error) must never replace a good
         // file: only a temporary that holds every byte, on disk, may take its place.
-        bool complete = mayTake (Step::writeTemporary) && writeAll (out.get(), data, size)
-                     && (::fsync (out.get()) == 0 || errno == EINVAL);
-        complete = (::close (out.release()) == 0) && complete;
+        const bool complete = mayTake (Step::writeTemporary) && writeToDisk (std::move (out), data, size);
 
         if (complete
             && (keepOld && holdsRegularFile() ? replaceKeepingOld (temporary) : renameOver (temporary)))
@@ -395,17 +401,9 @@ namespace ksupdate
         if (! mayTake (Step::copyOldBytes))
             return {};
 
-        // The bytes copied must be those of the file that was located.
-        const ScopedFd in (::openat (folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat opened
-        {
-        };
         juce::MemoryBlock bytes;
 
-        if (! in.isValid() || ::fstat (in.get(), &opened) != 0 || ! S_ISREG (opened.st_mode)
-            || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino || opened.st_size > maxCopiedSize
-            || ! readUpTo (in.get(), bytes, (size_t) opened.st_size, (size_t) maxCopiedSize + 1)
-            || (juce::int64) bytes.getSize() > maxCopiedSize)
+        if (read (maxCopiedSize, bytes) != Content::read)
             return {};
 
         std::string copy;
@@ -417,9 +415,7 @@ namespace ksupdate
         // A copy of another account's file is private to this user.
         ::fchmod (out.get(), lentPermissions().value_or (S_IRUSR | S_IWUSR));
 
-        bool complete = writeAll (out.get(), bytes.getData(), bytes.getSize())
-                     && (::fsync (out.get()) == 0 || errno == EINVAL);
-        complete = (::close (out.release()) == 0) && complete;
+        const bool complete = writeToDisk (std::move (out), bytes.getData(), bytes.getSize());
 
         // The kept name is taken by creating it empty, which never replaces a name, and
         // the complete copy then replaces that empty file.

@@ -568,7 +568,6 @@ TEST (UpdateFilesProcesses, AWriterStoppedBeforeAnyStepOfASkipLeavesTheUsersByte
     // it: the opt-out holds, also through the next skip.
     const std::string readInPart = "{ \"enabled\": false, \"note\": \"caf\xe9\" }";   // Latin-1: kept
     const std::string whole = "{ \"enabled\": false, \"note\": \"mine\" }";
-    const auto mask = stepMask;
 
     const struct
     {
@@ -581,20 +580,20 @@ TEST (UpdateFilesProcesses, AWriterStoppedBeforeAnyStepOfASkipLeavesTheUsersByte
     } cases[] = {
         { "kept through a swap of names", readInPart, 0, 0,
           { Step::writeTemporary, Step::nameNewTextKept, Step::swapNames, Step::syncFolder }, true },
-        { "kept through a swap, the link refused (another account's file)", readInPart, mask ({ Step::linkOldKept }), EPERM,
+        { "kept through a swap, the link refused (another account's file)", readInPart, stepMask ({ Step::linkOldKept }), EPERM,
           { Step::writeTemporary, Step::nameNewTextKept, Step::swapNames, Step::syncFolder }, true },
-        { "kept through a second name, where no names swap", readInPart, mask ({ Step::swapNames }), EINVAL,
+        { "kept through a second name, where no names swap", readInPart, stepMask ({ Step::swapNames }), EINVAL,
           { Step::writeTemporary, Step::nameNewTextKept, Step::linkOldKept, Step::renameOver, Step::syncFolder }, true },
         { "nothing to keep", whole, 0, 0, { Step::writeTemporary, Step::renameOver, Step::syncFolder }, true },
-        { "the swap refused (another account's file in a sticky folder)", readInPart, mask ({ Step::swapNames }), EPERM,
+        { "the swap refused (another account's file in a sticky folder)", readInPart, stepMask ({ Step::swapNames }), EPERM,
           { Step::writeTemporary, Step::nameNewTextKept }, false },
         { "kept through a copy, where neither names swap nor second names are made", readInPart,
-          mask ({ Step::swapNames, Step::linkOldKept }), EINVAL,
+          stepMask ({ Step::swapNames, Step::linkOldKept }), EINVAL,
           { Step::writeTemporary, Step::nameNewTextKept, Step::linkOldKept, Step::copyOldBytes, Step::nameCopyKept,
             Step::renameOver, Step::syncFolder },
           true },
         { "neither a swap, a second name nor a copy", readInPart,
-          mask ({ Step::swapNames, Step::linkOldKept, Step::copyOldBytes }), EINVAL,
+          stepMask ({ Step::swapNames, Step::linkOldKept, Step::copyOldBytes }), EINVAL,
           { Step::writeTemporary, Step::nameNewTextKept }, false },
     };
 
